@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tolva {
+
+// One tab. Entries are shared records: the controller changes them in
+// place, and whoever holds one sees later changes.
+struct TabEntry {
+  std::string id;  // "tab-" + counter, never reused within a controller
+  std::string url;
+  std::string title;
+  bool closable = true;
+  bool canGoBack = false;
+};
+
+using TabEntryRef = std::shared_ptr<TabEntry>;
+
+}  // namespace tolva

@@ -1,0 +1,102 @@
+#include "tabs/tabs_controller.h"
+
+#include <algorithm>
+
+namespace tolva {
+
+TabsController::TabsController(std::function<std::string()> homeUrl) : homeUrl_(std::move(homeUrl)) {
+  entries_.push_back(newTab(homeUrl_()));
+  activeIndex_ = 0;
+  refreshClosable();
+}
+
+TabEntryRef TabsController::newTab(std::string url) {
+  auto entry = std::make_shared<TabEntry>();
+  entry->id = "tab-" + std::to_string(nextId_++);
+  entry->url = std::move(url);
+  return entry;
+}
+
+void TabsController::append(TabEntryRef entry) {
+  entries_.push_back(std::move(entry));
+  activeIndex_ = static_cast<int>(entries_.size()) - 1;
+  refreshClosable();
+  notifyListeners();
+}
+
+void TabsController::addTab() { append(newTab(homeUrl_())); }
+
+void TabsController::addTabWithUrl(const std::string& url) { append(newTab(url)); }
+
+void TabsController::closeTab(const std::string& id) {
+  if (entries_.size() <= 1) return;
+  int index = indexOf(id);
+  if (index < 0) return;
+  entries_.erase(entries_.begin() + index);
+  if (index < activeIndex_) --activeIndex_;
+  activeIndex_ = std::min(activeIndex_, static_cast<int>(entries_.size()) - 1);
+  refreshClosable();
+  notifyListeners();
+}
+
+void TabsController::activate(const std::string& id) {
+  int index = indexOf(id);
+  if (index < 0) return;
+  activeIndex_ = index;
+  notifyListeners();
+}
+
+void TabsController::reorder(int oldIndex, int newIndex) {
+  int count = static_cast<int>(entries_.size());
+  if (oldIndex < 0 || oldIndex >= count) return;
+  if (newIndex < 0 || newIndex > count) return;
+  std::string activeId = entries_[activeIndex_]->id;
+  TabEntryRef moved = entries_[oldIndex];
+  entries_.erase(entries_.begin() + oldIndex);
+  int insertAt = newIndex > oldIndex ? newIndex - 1 : newIndex;
+  insertAt = std::clamp(insertAt, 0, static_cast<int>(entries_.size()));
+  entries_.insert(entries_.begin() + insertAt, std::move(moved));
+  activeIndex_ = indexOf(activeId);
+  notifyListeners();
+}
+
+void TabsController::setUrl(const std::string& id, const std::string& url) {
+  int index = indexOf(id);
+  if (index < 0 || entries_[index]->url == url) return;
+  entries_[index]->url = url;
+  notifyListeners();
+}
+
+void TabsController::setTitle(const std::string& id, const std::string& title) {
+  int index = indexOf(id);
+  if (index < 0) return;
+  entries_[index]->title = title;
+  notifyListeners();
+}
+
+void TabsController::setCanGoBack(const std::string& id, bool canGoBack) {
+  int index = indexOf(id);
+  if (index < 0 || entries_[index]->canGoBack == canGoBack) return;
+  entries_[index]->canGoBack = canGoBack;
+  notifyListeners();
+}
+
+std::string TabsController::resetAllToBase() {
+  std::string home = homeUrl_();
+  for (auto& entry : entries_) entry->url = home;
+  notifyListeners();
+  return home;
+}
+
+void TabsController::refreshClosable() {
+  bool closable = entries_.size() > 1;
+  for (auto& entry : entries_) entry->closable = closable;
+}
+
+int TabsController::indexOf(const std::string& id) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i]->id == id) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace tolva

@@ -1,0 +1,56 @@
+#pragma once
+// TabsController: the ordered tab model of the window. It owns no web views
+// and draws nothing; the web view host and the tab strip follow it.
+//
+// Index rules, with tabs A B C D and C active:
+//   closeTab(B)   -> A C D, C still active (index 2 -> 1)
+//   closeTab(C)   -> A B D, D active (the right-hand neighbour moves in)
+//   closeTab(D) with D active -> A B C, C active (the new last tab)
+//   reorder(0, 4) -> B C D A (newIndex counts positions before the move,
+//                    4 = after the last); reorder(0, 1) changes nothing.
+//   The active tab stays the same tab across every reorder.
+// Identifiers that name no tab and out-of-range indexes are ignored
+// without notification; the last tab can never be closed.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/observable.h"
+#include "tabs/tab_entry.h"
+
+namespace tolva {
+
+class TabsController : public Observable {
+ public:
+  explicit TabsController(std::function<std::string()> homeUrl);
+
+  // A copy of the list; its entries are the live records.
+  std::vector<TabEntryRef> tabs() const { return entries_; }
+  int activeIndex() const { return activeIndex_; }
+  TabEntryRef activeTab() const { return entries_[activeIndex_]; }
+
+  void addTab();
+  void addTabWithUrl(const std::string& url);
+  void closeTab(const std::string& id);
+  void activate(const std::string& id);
+  void reorder(int oldIndex, int newIndex);
+  void setUrl(const std::string& id, const std::string& url);
+  void setTitle(const std::string& id, const std::string& title);
+  void setCanGoBack(const std::string& id, bool canGoBack);
+  // Sends every tab to the current home URL and returns it.
+  std::string resetAllToBase();
+
+ private:
+  TabEntryRef newTab(std::string url);
+  void append(TabEntryRef entry);
+  void refreshClosable();
+  int indexOf(const std::string& id) const;
+
+  std::function<std::string()> homeUrl_;
+  std::vector<TabEntryRef> entries_;
+  int activeIndex_ = 0;
+  int nextId_ = 0;
+};
+
+}  // namespace tolva

@@ -1,0 +1,10 @@
+#include "tabs/web_view.h"
+
+namespace tolva {
+
+const WebViewSettings& persistentWebViewSettings() {
+  static const WebViewSettings settings;
+  return settings;
+}
+
+}  // namespace tolva

@@ -1,0 +1,69 @@
+#pragma once
+// WebViewHost keeps one live web view per tab for as long as the tab
+// exists and shows only the active one, so switching, reordering or
+// closing other tabs never reloads a page. It feeds what each web view
+// reports (URL, title, back state) into the tab model, registers the page
+// bridge on every web view and hands window-open requests to its owner.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/observable.h"
+#include "core/task.h"
+#include "diagnostics/webview_diagnostics.h"
+#include "tabs/tabs_controller.h"
+#include "tabs/web_view.h"
+
+namespace tolva {
+
+struct WebViewHostDelegate {
+  // Called once per web view, as soon as it reports its creation.
+  std::function<void(WebViewController&, const std::string& tabId)> registerBridge;
+  // A closed tab's badge count goes with it.
+  std::function<void(const std::string& tabId)> removeBadge;
+  std::function<Task<bool>(WebViewController&, const CreateWindowRequest&)> onCreateWindow;
+};
+
+class WebViewHost {
+ public:
+  WebViewHost(TabsController& tabs, WebViewFactory& factory, const WebViewDiagnostics& diagnostics,
+              WebViewHostDelegate delegate);
+  ~WebViewHost();
+
+  // The active tab's controller, or null before its web view reported creation.
+  WebViewController* activeController() const;
+  Task<void> goBackActive();
+  Task<void> reloadAllAtBase();
+
+ private:
+  struct TabView {
+    std::unique_ptr<HostedWebView> view;
+    WebViewController* controller = nullptr;
+  };
+
+  void onTabsChanged();
+  void buildMissingViews();
+  void showActive();
+  std::unique_ptr<HostedWebView> buildTabWebView(const TabEntry& tab);
+  Task<void> refreshCanGoBack(std::string tabId, WebViewController& controller);
+
+  TabsController& tabs_;
+  WebViewFactory& factory_;
+  const WebViewDiagnostics& diagnostics_;
+  WebViewHostDelegate delegate_;
+  std::map<std::string, TabView> views_;
+  std::vector<std::string> creationOrder_;  // controllers in insertion order
+  ScopedListener tabsListener_;
+  // Set while the host exists; async steps check it when they resume.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Feed a web view's reports into the model; empty or missing values change nothing.
+void applyUrlToTab(TabsController& tabs, const std::string& tabId, const std::optional<std::string>& url);
+void applyTitleToTab(TabsController& tabs, const std::string& tabId, const std::optional<std::string>& title);
+
+}  // namespace tolva

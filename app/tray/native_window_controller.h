@@ -1,0 +1,27 @@
+#pragma once
+// NativeWindowController: the library's client of the "tolva/window"
+// channel. Stateless; a runner without a handler is ignored silently.
+
+#include <string>
+
+#include "channels/binary_messenger.h"
+#include "core/task.h"
+
+namespace tolva {
+
+inline constexpr const char* kWindowChannel = "tolva/window";
+
+class NativeWindowController {
+ public:
+  explicit NativeWindowController(BinaryMessenger& messenger) : messenger_(messenger) {}
+  Task<void> show() { return invoke("show"); }
+  Task<void> hide() { return invoke("hide"); }
+  Task<void> quit() { return invoke("quit"); }
+  Task<void> startDrag() { return invoke("startDrag"); }
+
+ private:
+  Task<void> invoke(std::string method);
+  BinaryMessenger& messenger_;
+};
+
+}  // namespace tolva
