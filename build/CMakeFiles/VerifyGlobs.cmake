@@ -11,12 +11,17 @@ set(OLD_GLOB
   "/work/main/app/core/debug_log.cc"
   "/work/main/app/core/value.cc"
   "/work/main/app/diagnostics/webview_diagnostics.cc"
+  "/work/main/app/gtk/app_main.cc"
+  "/work/main/app/gtk/tolva_clients_app.cc"
+  "/work/main/app/gtk/web_shell_page.cc"
   "/work/main/app/settings/server_config.cc"
+  "/work/main/app/tabs/gtk/stack_web_view_factory.cc"
   "/work/main/app/tabs/tabs_controller.cc"
   "/work/main/app/tabs/web_view.cc"
   "/work/main/app/tabs/webview_host.cc"
   "/work/main/app/theme/color.cc"
   "/work/main/app/theme/color_scheme.cc"
+  "/work/main/app/theme/gtk/theme_css.cc"
   "/work/main/app/theme/theme_controller.cc"
   "/work/main/app/tray/native_window_controller.cc"
   )
@@ -30,6 +35,11 @@ file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/main/linux/*.cc")
 set(OLD_GLOB
   "/work/main/linux/main.cc"
   "/work/main/linux/main_window.cc"
+  "/work/main/linux/plugins/keyfile_preferences_store.cc"
+  "/work/main/linux/plugins/webkit_web_view_plugin.cc"
+  "/work/main/linux/register_plugins.cc"
+  "/work/main/linux/window_channel.cc"
+  "/work/main/linux/window_drag.cc"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
