@@ -10,7 +10,11 @@ int main(int argc, char** argv) {
   auto application = Gtk::Application::create("com.corvane.Tolva", Gio::Application::Flags::HANDLES_OPEN);
   std::unique_ptr<tolva::MainWindow> window;
   auto showWindow = [&] {
-    if (!window) window = std::make_unique<tolva::MainWindow>(*application);
+    if (!window) {
+      // The program outlives its hidden window; only an explicit quit ends it.
+      application->hold();
+      window = std::make_unique<tolva::MainWindow>(*application);
+    }
     window->present();
   };
   application->signal_activate().connect(showWindow);

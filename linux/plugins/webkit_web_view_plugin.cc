@@ -1,5 +1,6 @@
 #include "plugins/webkit_web_view_plugin.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <gtkmm/widget.h>
 
@@ -42,6 +43,7 @@ std::string errorTypeName(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) enumType = WEBKIT_TYPE_NETWORK_ERROR;
   else if (error->domain == WEBKIT_POLICY_ERROR) enumType = WEBKIT_TYPE_POLICY_ERROR;
   else if (error->domain == WEBKIT_DOWNLOAD_ERROR) enumType = WEBKIT_TYPE_DOWNLOAD_ERROR;
+  else if (error->domain == G_IO_ERROR) enumType = G_TYPE_IO_ERROR_ENUM;
   if (enumType != G_TYPE_INVALID) {
     auto* enumClass = static_cast<GEnumClass*>(g_type_class_ref(enumType));
     GEnumValue* value = g_enum_get_value(enumClass, error->code);
