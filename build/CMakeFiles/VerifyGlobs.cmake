@@ -50,6 +50,12 @@ endif()
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/main/tests/unit/*_test.cc")
 set(OLD_GLOB
   "/work/main/tests/unit/channel_codec_test.cc"
+  "/work/main/tests/unit/core/native_window_controller_test.cc"
+  "/work/main/tests/unit/core/task_test.cc"
+  "/work/main/tests/unit/diagnostics/webview_diagnostics_test.cc"
+  "/work/main/tests/unit/settings/server_config_test.cc"
+  "/work/main/tests/unit/tabs/tabs_controller_test.cc"
+  "/work/main/tests/unit/tabs/webview_host_test.cc"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
@@ -59,6 +65,7 @@ endif()
 # TOLVA_WIDGET_TESTS at tests/CMakeLists.txt:11 (file)
 file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/main/tests/widget/*_test.cc")
 set(OLD_GLOB
+  "/work/main/tests/widget/runner/keyfile_preferences_store_test.cc"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")

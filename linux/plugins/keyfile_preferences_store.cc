@@ -42,7 +42,8 @@ void KeyFilePreferencesStore::load() {
   g_key_file_free(keyFile_);
   keyFile_ = g_key_file_new();
   std::string aside = path_ + ".corrupt";
-  if (g_rename(path_.c_str(), aside.c_str()) == 0) {
+  bool regularFile = g_file_test(path_.c_str(), G_FILE_TEST_IS_REGULAR);
+  if (regularFile && g_rename(path_.c_str(), aside.c_str()) == 0) {
     debugPrint("[preferences] could not read " + path_ + " (" + failure.message() + "); moved it to " + aside +
                " and using defaults");
   } else {
