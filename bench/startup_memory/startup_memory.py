@@ -125,8 +125,7 @@ def tolva_command(binary):
         (config / "preferences.ini").write_text(f"[preferences]\ntolva.server_base_url={base}\n")
         env = {"HOME": str(profile), "XDG_CONFIG_HOME": str(profile / "config"),
                "XDG_DATA_HOME": str(profile / "data"), "XDG_CACHE_HOME": str(profile / "cache")}
-        bus = ["dbus-run-session", "--"]
-        return bus + [binary], env
+        return [binary], env
     return build
 
 
@@ -146,6 +145,12 @@ def main():
     args = parser.parse_args()
     env = dict(os.environ, WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS="1", WEBKIT_DISABLE_DMABUF_RENDERER="1",
                LIBGL_ALWAYS_SOFTWARE="1", GDK_BACKEND="x11", NO_AT_BRIDGE="1", GTK_A11Y="none")
+    # Both run on one private session bus without service activation, so no
+    # desktop service started on demand is counted against either.
+    config = Path(__file__).resolve().parents[2] / "tests" / "e2e" / "private-bus.conf"
+    bus = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, text=True)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
     contenders = {"tolva": tolva_command(args.binary), "chromium": chromium_command}
     results = {}
     for tabs in (1, 10):
@@ -162,6 +167,7 @@ def main():
     print(f"| PSS, 1 tab | {t[1]:.0f} MB | {c[1]:.0f} MB | {t[1] / c[1]:.2f}x | <= 0.8x |")
     t, c = results[("tolva", 10)], results[("chromium", 10)]
     print(f"| PSS, 10 tabs | {t[1]:.0f} MB | {c[1]:.0f} MB | {t[1] / c[1]:.2f}x | <= 0.75x |")
+    bus.terminate()
 
 
 if __name__ == "__main__":

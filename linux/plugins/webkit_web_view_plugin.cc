@@ -242,6 +242,9 @@ WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const
   webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
   std::string cookieFile = folderUnder(dataDirectory.c_str(), "cookies.sqlite");
   webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // One web application, not a general browser: the smaller in-memory
+  // cache of the document-browser model is enough (the disk cache stays).
+  webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
   const WebViewSettings& s = persistentWebViewSettings();
   settings_ = webkit_settings_new();
@@ -259,6 +262,7 @@ WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const
 }
 
 WebKitWebViewPlugin::~WebKitWebViewPlugin() {
+  if (processAnchor_) g_object_remove_weak_pointer(G_OBJECT(processAnchor_), reinterpret_cast<gpointer*>(&processAnchor_));
   for (auto& [id, view] : pendingWindows_) g_object_unref(view);
   g_object_unref(settings_);
   g_object_unref(session_);
@@ -291,8 +295,18 @@ std::unique_ptr<PlatformWebView> WebKitWebViewPlugin::createWebView(WebViewCreat
   }
   if (!view) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, "settings", settings_,
-                                        "user-content-manager", content, nullptr));
+    // Every tab shows the same site, so the tabs share one web process:
+    // each new view is related to a living one. Only the first view (or the
+    // first after all others closed) starts a process of its own.
+    if (processAnchor_) {
+      view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processAnchor_, "settings", settings_,
+                                          "user-content-manager", content, nullptr));
+    } else {
+      view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, "settings", settings_,
+                                          "user-content-manager", content, nullptr));
+      processAnchor_ = view;
+      g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&processAnchor_));
+    }
     g_object_unref(content);
     g_object_ref(view);  // match the reference an adopted view carries
   }

@@ -31,6 +31,7 @@ class WebKitWebViewPlugin : public WebViewPlugin {
   WebKitNetworkSession* session_;
   WebKitSettings* settings_;
   std::map<int, WebKitWebView*> pendingWindows_;
+  WebKitWebView* processAnchor_ = nullptr;  // weak: a living tab view
   int nextWindowId_ = 1;
 };
 
