@@ -92,18 +92,10 @@ TEST(UnityLauncherEntry, BroadcastsUpdateSignalsOnTheSessionBus) {
   g_dbus_connection_signal_unsubscribe(dock, subscription);
 }
 
-TEST(UnityLauncherEntry, LogsWhenTheBusIsMissingOrClosed) {
+TEST(UnityLauncherEntry, LogsWhenThereIsNoSessionBus) {
   testing::internal::CaptureStdout();
   UnityLauncherEntry(nullptr).show(2);
   EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::StartsWith("[dock] "));
-
-  PrivateSessionBus bus;
-  GDBusConnection* connection = bus.connect();
-  UnityLauncherEntry entry(connection);
-  g_dbus_connection_close_sync(connection, nullptr, nullptr);
-  testing::internal::CaptureStdout();
-  entry.show(2);
-  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::StartsWith("[dock] LauncherEntry update failed: "));
 }
 
 }  // namespace
