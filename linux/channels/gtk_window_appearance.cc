@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace tolva {
@@ -11,6 +12,20 @@ namespace {
 double paintable(double component) { return std::isnan(component) ? 0.0 : std::clamp(component, 0.0, 1.0); }
 
 }  // namespace
+
+std::function<bool()> weakWindowExists(GtkWindow* window) {
+  auto weak = std::shared_ptr<GWeakRef>(new GWeakRef, [](GWeakRef* ref) {
+    g_weak_ref_clear(ref);
+    delete ref;
+  });
+  g_weak_ref_init(weak.get(), window);
+  return [weak] {
+    GObject* object = static_cast<GObject*>(g_weak_ref_get(weak.get()));
+    if (!object) return false;
+    g_object_unref(object);
+    return true;
+  };
+}
 
 GtkWindowAppearance::GtkWindowAppearance(GtkWindow* window) {
   g_weak_ref_init(&window_, window);

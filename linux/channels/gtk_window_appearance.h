@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
+
 #include "channels/window_appearance.h"
 
 namespace tolva {
@@ -30,5 +32,9 @@ class GtkWindowAppearance : public WindowAppearance {
   GtkCssProvider* provider_ = nullptr;
   GdkDisplay* providerDisplay_ = nullptr;
 };
+
+// Whether `window` still exists, asked later without keeping it alive; for
+// handlers that only need to know that, such as the system theme's.
+std::function<bool()> weakWindowExists(GtkWindow* window);
 
 }  // namespace tolva

@@ -91,6 +91,7 @@ TEST(GtkWindowAppearance, SetsTheDarkVariantAndForgetsADestroyedWindow) {
   GtkWidget* window = gtk_window_new();
   g_object_ref_sink(window);
   GtkWindowAppearance appearance(GTK_WINDOW(window));
+  auto stillExists = weakWindowExists(GTK_WINDOW(window));
   EXPECT_TRUE(gtk_widget_has_css_class(window, GtkWindowAppearance::kCssClass));
 
   GtkSettings* settings = gtk_settings_get_for_display(gtk_widget_get_display(window));
@@ -104,9 +105,11 @@ TEST(GtkWindowAppearance, SetsTheDarkVariantAndForgetsADestroyedWindow) {
   EXPECT_FALSE(dark);
 
   EXPECT_TRUE(appearance.exists());
+  EXPECT_TRUE(stillExists());
   gtk_window_destroy(GTK_WINDOW(window));
   g_object_unref(window);
   EXPECT_FALSE(appearance.exists());
+  EXPECT_FALSE(stillExists());
   appearance.setDark(true);
   appearance.setBackground({0, 0, 0, 1});
 }
