@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include "channels/gtk_window_appearance.h"
+#include "channels/portal_color_scheme.h"
+#include "channels/unity_launcher_entry.h"
 #include "core/task.h"
 #include "gtk/app_main.h"
 #include "register_plugins.h"
@@ -24,7 +27,17 @@ MainWindow::MainWindow(Gtk::Application& application) : content_(Gtk::Orientatio
       false);
 
   drag_.watch(*this);
-  windowChannel_ = std::make_unique<WindowChannel>(messengers_.runnerSide(), application, *this, drag_);
+  // The four channels, in this order, before the library starts using them.
+  BinaryMessenger& runner = messengers_.runnerSide();
+  windowChannel_ = std::make_unique<WindowChannel>(runner, application, *this, drag_);
+  GDBusConnection* bus = application.get_dbus_connection() ? application.get_dbus_connection()->gobj() : nullptr;
+  dockBadgeChannel_ = std::make_unique<DockBadgeChannelHandler>(runner, std::make_unique<UnityLauncherEntry>(bus));
+  dockBadgeChannel_->install();
+  themeChannel_ = std::make_unique<ThemeChannelHandler>(runner, std::make_unique<GtkWindowAppearance>(GTK_WINDOW(gobj())));
+  themeChannel_->install();
+  systemThemeChannel_ = std::make_unique<SystemThemeChannelHandler>(runner, std::make_unique<PortalColorScheme>(bus),
+                                                                    weakWindowExists(GTK_WINDOW(gobj())));
+  systemThemeChannel_->install();
   registerPlugins(plugins_);
   detach(tolvaMain({*this, content_, messengers_.librarySide(), plugins_}));
 }

@@ -9,6 +9,9 @@
 
 #include "channels/in_process_messenger.h"
 #include "gtk/plugin_registry.h"
+#include "channels/dock_badge_channel_handler.h"
+#include "channels/system_theme_channel_handler.h"
+#include "channels/theme_channel_handler.h"
 #include "window_channel.h"
 #include "window_drag.h"
 
@@ -29,6 +32,9 @@ class MainWindow : public Gtk::ApplicationWindow {
   Gtk::Box content_;
   WindowDrag drag_;
   std::unique_ptr<WindowChannel> windowChannel_;
+  std::unique_ptr<DockBadgeChannelHandler> dockBadgeChannel_;
+  std::unique_ptr<ThemeChannelHandler> themeChannel_;
+  std::unique_ptr<SystemThemeChannelHandler> systemThemeChannel_;
 };
 
 }  // namespace tolva

@@ -12,7 +12,9 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
       entryActions_(entryActions),
       plugins_(plugins),
       window_(messenger),
-      tabs_([&config] { return config.homeUrl(); }) {
+      tabs_([&config] { return config.homeUrl(); }),
+      dockBadge_(messenger),
+      nativeTheme_(messenger) {
   add_css_class("web-shell-page");
   append(top_);
   webViewStack_.set_hexpand(true);
@@ -27,6 +29,7 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
   if (plugins_.webViews) {
     webViewFactory_ = std::make_unique<StackWebViewFactory>(webViewStack_, *plugins_.webViews);
     WebViewHostDelegate delegate;
+    delegate.removeBadge = [this](const std::string& tabId) { detach(badges_.remove(tabId)); };
     delegate.onCreateWindow = [this](WebViewController& controller, const CreateWindowRequest& request) {
       return onCreateWindow(controller, request);
     };

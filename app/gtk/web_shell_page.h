@@ -7,6 +7,9 @@
 
 #include <memory>
 
+#include "badge/badge_aggregator.h"
+#include "badge/badge_service.h"
+#include "badge/native_dock_badge_backend.h"
 #include "channels/binary_messenger.h"
 #include "core/observable.h"
 #include "diagnostics/webview_diagnostics.h"
@@ -16,6 +19,7 @@
 #include "tabs/gtk/stack_web_view_factory.h"
 #include "tabs/tabs_controller.h"
 #include "tabs/webview_host.h"
+#include "theme/native_theme_channel.h"
 #include "theme/theme_controller.h"
 #include "tray/native_window_controller.h"
 
@@ -45,6 +49,10 @@ class WebShellPage : public Gtk::Box {
   WebViewDiagnostics tabDiagnostics_{"wv"};
   WebViewDiagnostics popupDiagnostics_{"wv-popup"};
   TabsController tabs_;
+  NativeDockBadgeBackend dockBadge_;
+  BadgeService badgeService_{dockBadge_};
+  BadgeAggregator badges_{badgeService_};
+  PlatformNativeThemeChannel nativeTheme_;
   Gtk::Box top_;
   Gtk::Stack webViewStack_;
   std::unique_ptr<StackWebViewFactory> webViewFactory_;
