@@ -30,7 +30,8 @@ check_desktop_entry() {
   desktop-file-validate "$entry" || fail "desktop-file-validate rejected $entry"
   # What the tolva: handler, the launcher badge and the window matching need;
   # desktop-file-validate accepts an entry without any of these.
-  for line in 'MimeType=x-scheme-handler/tolva;' "StartupWMClass=$app_id" \
+  # GTK 4 on X11 names the window class after the program, "tolva".
+  for line in 'MimeType=x-scheme-handler/tolva;' 'StartupWMClass=tolva' \
       'X-GNOME-UsesNotifications=true' "Icon=$app_id"; do
     grep -qxF "$line" "$entry" || fail "$entry lacks the line $line"
   done
