@@ -30,6 +30,10 @@ install(CODE "
   include(\"${CMAKE_CURRENT_LIST_DIR}/install_desktop_entry.cmake\")
 ")
 
+if(TOLVA_BUILD_TESTS)
+  add_test(NAME desktop_files COMMAND ${CMAKE_SOURCE_DIR}/scripts/validate-desktop-files.sh)
+endif()
+
 # Debian package: tolva_<version>_<arch>.deb.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tolva)
