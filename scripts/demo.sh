@@ -13,7 +13,7 @@
 #                   back afterwards unless you changed it meanwhile. Handlers
 #                   such as installMcp then edit your real agent configs.
 #   --keep-profile  keep the temporary profile folder and print its path.
-#   --serve-only    only serve the page (open it in the client yourself).
+#   --serve-only    only serve the page; no profile is made or changed.
 #   --binary PATH   the tolva program to run (default: $TOLVA_BINARY, then
 #                   build/tolva, then tolva on the PATH).
 set -eu
@@ -83,7 +83,7 @@ cleanup() {
   if [ "$restore_preferences" -eq 1 ]; then
     "$python" "$root/demo/seed_preferences.py" restore "$preferences" "$base_url" "$work/preferences.saved" || true
   fi
-  if [ "$keep_profile" -eq 1 ] && [ "$real_profile" -eq 0 ]; then
+  if [ "$keep_profile" -eq 1 ] && [ -d "$work/home" ]; then
     echo "demo: the temporary profile is kept in $work/home"
   else
     rm -rf "$work"
@@ -115,6 +115,13 @@ done
 port=$(cat "$work/port")
 base_url=http://127.0.0.1:$port
 
+echo "demo: bridge playground at $base_url/specs"
+if [ "$serve_only" -eq 1 ]; then
+  echo "demo: serving only; press Ctrl+C to stop"
+  wait "$server_pid"
+  exit 0
+fi
+
 if [ "$real_profile" -eq 0 ]; then
   export HOME="$work/home"
   export XDG_CONFIG_HOME="$HOME/.config"
@@ -124,20 +131,15 @@ if [ "$real_profile" -eq 0 ]; then
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 fi
 preferences=${XDG_CONFIG_HOME:-$HOME/.config}/tolva/preferences.ini
-"$python" "$root/demo/seed_preferences.py" seed "$preferences" "$base_url" "$work/preferences.saved"
+# Armed before seeding: an interrupted seed still gets restored (restoring
+# does nothing until the old file has been saved).
 [ "$real_profile" -eq 1 ] && restore_preferences=1
+"$python" "$root/demo/seed_preferences.py" seed "$preferences" "$base_url" "$work/preferences.saved"
 
-echo "demo: bridge playground at $base_url/specs"
 if [ "$real_profile" -eq 1 ]; then
   echo "demo: using your real profile: handlers edit your own agent configs"
 else
   echo "demo: temporary profile in $HOME"
-fi
-
-if [ "$serve_only" -eq 1 ]; then
-  echo "demo: serving only; press Ctrl+C to stop"
-  wait "$server_pid"
-  exit 0
 fi
 
 echo "demo: closing the window keeps Tolva AI running; quit with Ctrl+Q or the tray's Quit"
