@@ -292,6 +292,8 @@ async function start() {
 
   const available = (await waitForBridge(1000)) !== null;
   showBridgeState(available);
+  // One line in the client's console log tells tests and developers which.
+  console.log("playground: bridge " + (available ? "available" : "unavailable"));
 
   const params = new URLSearchParams(location.search);
   if (params.has("calls")) {
