@@ -188,9 +188,9 @@ def test_deb_installs_and_runs(build_dir, tmp_path):
     if not allowed:
         print(f"skipping the package install: {reason}")
         pytest.skip(reason)
-    for tool in ("cpack", "dpkg-shlibdeps"):
+    for tool, package_name in (("cpack", "cmake"), ("dpkg-shlibdeps", "dpkg-dev"), ("file", "file")):
         if shutil.which(tool) is None:
-            pytest.skip(f"{tool} is not installed (packages cmake, dpkg-dev)")
+            pytest.skip(f"{tool} is not installed (package {package_name}); CPack needs it for the .deb")
 
     built = subprocess.run(
         ["cpack", "-G", "DEB", "-B", str(tmp_path), "--config", str(build_dir / "CPackConfig.cmake")],
