@@ -2,11 +2,25 @@
 
 #include <gtkmm/application.h>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "command_line.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
+  // --help and --version are answered here, before the application exists,
+  // so they never reach (or need) a running instance or a display.
+  tolva::CommandLineAction action = tolva::parseCommandLine(argc, argv);
+  if (action.kind != tolva::CommandLineAction::Kind::run) {
+    std::fputs(action.output.c_str(), action.kind == tolva::CommandLineAction::Kind::fail ? stderr : stdout);
+    return action.exitCode;
+  }
+  std::vector<char*> forwarded{argv[0]};
+  for (std::string& link : action.links) forwarded.push_back(link.data());
+  forwarded.push_back(nullptr);
+
   auto application = Gtk::Application::create("com.corvane.Tolva", Gio::Application::Flags::HANDLES_OPEN);
   std::unique_ptr<tolva::MainWindow> window;
   auto showWindow = [&] {
@@ -19,5 +33,5 @@ int main(int argc, char** argv) {
   };
   application->signal_activate().connect(showWindow);
   application->signal_open().connect([&](const Gio::Application::type_vec_files&, const Glib::ustring&) { showWindow(); });
-  return application->run(argc, argv);
+  return application->run(static_cast<int>(forwarded.size()) - 1, forwarded.data());
 }
