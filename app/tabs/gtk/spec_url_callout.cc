@@ -13,6 +13,8 @@ SpecUrlCallout::SpecUrlCallout(SpecUrlCalloutActions actions) : actions_(std::mo
   // the page the user is typing in.
   set_can_focus(false);
   set_position(Gtk::PositionType::BOTTOM);
+  // Left edges line up: the card hangs from the chip's bottom-left corner.
+  set_halign(Gtk::Align::START);
 
   copyIcon_.set_from_icon_name("edit-copy-symbolic");
   copyIcon_.set_pixel_size(14);

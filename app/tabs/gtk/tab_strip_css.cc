@@ -22,6 +22,11 @@ std::string tabStripCss(const AppTheme& theme) {
          withOpacity(s.onSecondaryContainer, 0.12).css() + "; }\n";
   css += ".tab-strip button.tab-strip-button:disabled { background: " + withOpacity(s.onSurface, 0.12).css() +
          "; color: " + withOpacity(s.onSurface, 0.38).css() + "; }\n";
+  css += ".tab-strip menubutton.tab-strip-menu > button { min-width: 28px; min-height: 28px; padding: 0;"
+         " border-radius: 9999px; border: none; box-shadow: none; background: none; color: " +
+         s.onSurfaceVariant.css() + "; }\n";
+  css += ".tab-strip menubutton.tab-strip-menu > button:hover, .tab-strip menubutton.tab-strip-menu > button:checked"
+         " { background: " + withOpacity(s.onSurface, 0.08).css() + "; }\n";
   css += ".tab-strip scrolledwindow.tab-chip-row undershoot, .tab-strip scrolledwindow.tab-chip-row overshoot"
          " { background: none; box-shadow: none; }\n";
   // The outline is an inset shadow so that it takes no room: the chip's
@@ -41,7 +46,7 @@ std::string tabStripCss(const AppTheme& theme) {
   css += ".tab-chip button.tab-chip-close:hover { background: " + withOpacity(s.onSurface, 0.08).css() + "; }\n";
   css += "popover.spec-callout > contents { padding: 12px 14px; border-radius: 12px; background-color: " +
          s.surfaceContainerHighest.css() + "; color: " + s.onSurface.css() +
-         "; box-shadow: 0 4px 12px rgba(0,0,0,0.18); border: 1px solid " +
+         "; border: 1px solid " +
          withOpacity(s.outlineVariant, 0.6).css() + "; }\n";
   css += "popover.spec-callout .spec-callout-icon { color: " + s.primary.css() + "; }\n";
   css += "popover.spec-callout .spec-callout-title { font-size: 13px; font-weight: 600; }\n";
