@@ -49,12 +49,15 @@ SpecUrlCallout::SpecUrlCallout(SpecUrlCalloutActions actions) : actions_(std::mo
   confirmation_.set_spacing(8);
   confirmation_.append(checkIcon_);
   confirmation_.append(copiedText_);
-  confirmation_.set_visible(false);
+  confirmation_.set_valign(Gtk::Align::CENTER);
 
-  card_.set_size_request(320, -1);
-  card_.append(offer_);
-  card_.append(confirmation_);
-  set_child(card_);
+  content_.set_size_request(320, -1);
+  content_.set_hhomogeneous(true);
+  content_.set_vhomogeneous(true);
+  content_.set_transition_type(Gtk::StackTransitionType::NONE);
+  content_.add(offer_, "offer");
+  content_.add(confirmation_, "copied");
+  set_child(content_);
 
   auto motion = Gtk::EventControllerMotion::create();
   motion->signal_enter().connect([this](double, double) {
@@ -75,8 +78,7 @@ SpecUrlCallout::SpecUrlCallout(SpecUrlCalloutActions actions) : actions_(std::mo
 void SpecUrlCallout::showContent(const std::string& url, bool copied) {
   url_.set_text(url);
   url_.set_tooltip_text(url);
-  offer_.set_visible(!copied);
-  confirmation_.set_visible(copied);
+  content_.set_visible_child(copied ? "copied" : "offer");
 }
 
 }  // namespace tolva

@@ -7,6 +7,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/popover.h>
+#include <gtkmm/stack.h>
 
 #include <functional>
 #include <string>
@@ -28,12 +29,14 @@ class SpecUrlCallout : public Gtk::Popover {
 
   // Shows the copy offer for `url`, or the confirmation when `copied`.
   void showContent(const std::string& url, bool copied);
-  bool showsConfirmation() const { return confirmation_.get_visible(); }
+  bool showsConfirmation() const { return content_.get_visible_child_name() == "copied"; }
   std::string urlText() const { return url_.get_text(); }
 
  private:
   SpecUrlCalloutActions actions_;
-  Gtk::Box card_{Gtk::Orientation::VERTICAL};
+  // Both contents take the same room, so the card does not shrink under
+  // the pointer when "Copied" replaces the offer.
+  Gtk::Stack content_;
   Gtk::Box offer_{Gtk::Orientation::VERTICAL};
   Gtk::Box offerRow_{Gtk::Orientation::HORIZONTAL};
   Gtk::Image copyIcon_;

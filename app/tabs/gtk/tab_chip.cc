@@ -1,6 +1,10 @@
 #include "tabs/gtk/tab_chip.h"
 
+#include <gdkmm/device.h>
 #include <gdkmm/display.h>
+#include <gdkmm/seat.h>
+#include <gdkmm/surface.h>
+#include <gtkmm/native.h>
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 
@@ -9,6 +13,31 @@
 #include "tabs/spec_url.h"
 
 namespace tolva {
+namespace {
+
+// Whether the pointer is over `widget` right now, whatever crossing events
+// said: on X11 a click on the callout reports a leave although the pointer
+// never moved (the release ends the implicit grab), and no enter follows.
+bool pointerIsOver(Gtk::Widget& widget) {
+  auto* native = widget.get_native();
+  if (!native) return false;
+  auto surface = native->get_surface();
+  auto seat = widget.get_display()->get_default_seat();
+  if (!surface || !seat || !seat->get_pointer()) return false;
+  double x = 0, y = 0;
+  GdkModifierType modifiers{};
+  if (!gdk_surface_get_device_position(surface->gobj(), seat->get_pointer()->gobj(), &x, &y, &modifiers)) {
+    return false;
+  }
+  double originX = 0, originY = 0;
+  native->get_surface_transform(originX, originY);
+  double localX = 0, localY = 0;
+  auto& nativeWidget = dynamic_cast<Gtk::Widget&>(*native);
+  if (!nativeWidget.translate_coordinates(widget, x - originX, y - originY, localX, localY)) return false;
+  return widget.contains(localX, localY);
+}
+
+}  // namespace
 
 TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, ClipboardWriter clipboard)
     : entry_(std::move(entry)),
@@ -132,6 +161,11 @@ void TabChip::onHideTimer() {
   hideTimer_.reset();
   if (hoverChip_ || hoverCallout_) return;
   if (!calloutShown()) return;
+  if (pointerIsOver(callout_) || pointerIsOver(*this)) {
+    // A crossing that was not one: look again after another delay.
+    hideTimer_ = timers_.start(kCalloutHideDelay, [this] { onHideTimer(); });
+    return;
+  }
   hideCallout();
 }
 

@@ -87,12 +87,20 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
   scroller_.add_controller(wheel);
 
   auto drop = Gtk::DropTarget::create(G_TYPE_STRING, Gdk::DragAction::MOVE);
+  // Only chips move here: text dragged from a page or another application
+  // arrives while no chip is being dragged and is refused.
+  drop->signal_accept().connect(
+      [this](const Glib::RefPtr<Gdk::Drop>& offer) {
+        return !draggedTabId_.empty() && offer && gdk_drop_get_drag(offer->gobj()) != nullptr &&
+               gdk_content_formats_contain_gtype(gdk_drop_get_formats(offer->gobj()), G_TYPE_STRING);
+      },
+      false);
   drop->signal_drop().connect(
       [this](const Glib::ValueBase& value, double x, double) {
-        if (G_VALUE_HOLDS_STRING(value.gobj())) {
-          const char* id = g_value_get_string(value.gobj());
-          if (id) dropChip(id, x);
-        }
+        if (!G_VALUE_HOLDS_STRING(value.gobj())) return false;
+        const char* id = g_value_get_string(value.gobj());
+        if (!id || id != draggedTabId_) return false;
+        dropChip(id, x);
         return true;
       },
       false);
@@ -163,8 +171,11 @@ void TabStrip::rebuild() {
             return Gdk::ContentProvider::create(value);
           },
           false);
-      source->signal_drag_begin().connect([chipWidget = chip.get(), source = source.get()](
+      source->signal_drag_end().connect(
+          [this](const Glib::RefPtr<Gdk::Drag>&, bool) { draggedTabId_.clear(); });
+      source->signal_drag_begin().connect([this, id, chipWidget = chip.get(), source = source.get()](
                                               const Glib::RefPtr<Gdk::Drag>&) {
+        draggedTabId_ = id;
         // The chip travels with the pointer as it looks, without a lifted look.
         source->set_icon(Gtk::WidgetPaintable::create(*chipWidget), chipWidget->get_width() / 2,
                          chipWidget->get_height() / 2);

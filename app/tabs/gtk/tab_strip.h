@@ -88,6 +88,7 @@ class TabStrip : public Gtk::Box {
   Gtk::Box trailingBox_{Gtk::Orientation::HORIZONTAL};
   Gtk::WindowControls endControls_{Gtk::PackType::END};
   std::map<std::string, std::unique_ptr<TabChip>> chips_;
+  std::string draggedTabId_;  // while a chip of this strip is being dragged
   Glib::RefPtr<Gtk::CssProvider> css_;
 };
 
