@@ -2,6 +2,7 @@
 
 #include <gdkmm/cursor.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/styleprovider.h>
 
 namespace tolva {
 
@@ -60,8 +61,14 @@ McpPill::McpPill(McpPillActions actions) : Gtk::Box(Gtk::Orientation::HORIZONTAL
   press->signal_released().connect([this](int, double x, double y) { pressAt(x, y); });
   add_controller(press);
 
+  css_ = Gtk::CssProvider::create();
+  Gtk::StyleContext::add_provider_for_display(get_display(), css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   show(PillView{});
 }
+
+McpPill::~McpPill() { Gtk::StyleContext::remove_provider_for_display(get_display(), css_); }
+
+void McpPill::applyTheme(const AppTheme& theme) { css_->load_from_data(mcpPillCss(theme)); }
 
 void McpPill::show(const PillView& view) {
   set_visible(view.visible);

@@ -9,6 +9,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
@@ -45,6 +46,10 @@ std::string mcpPillCss(const AppTheme& theme);
 class McpPill : public Gtk::Box {
  public:
   explicit McpPill(McpPillActions actions);
+  ~McpPill() override;
+
+  // Loads the pill's colours for `theme` (see mcpPillCss).
+  void applyTheme(const AppTheme& theme);
 
   // Redraws from `view`; an invisible view takes no space.
   void show(const PillView& view);
@@ -62,6 +67,7 @@ class McpPill : public Gtk::Box {
   Gtk::Label label_;
   Gtk::Button close_;
   Gtk::Image closeIcon_;
+  Glib::RefPtr<Gtk::CssProvider> css_;
 };
 
 }  // namespace tolva
