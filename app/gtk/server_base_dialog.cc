@@ -8,7 +8,6 @@ namespace tolva {
 ServerBaseDialog::ServerBaseDialog(Gtk::Window& parent, ServerConfig& config) : parent_(parent), config_(config) {
   set_title("Server base URL");
   set_transient_for(parent);
-  set_destroy_with_parent(true);
   set_resizable(false);
   // Closing only hides; showServerBaseDialog frees the dialog afterwards.
   set_hide_on_close(true);
@@ -72,11 +71,20 @@ void ServerBaseDialog::pressOutside() {
 }
 
 Task<void> showServerBaseDialog(Gtk::Window& parent, ServerConfig& config) {
+  // One dialog at a time: asking again (the shortcut pressed twice) brings
+  // the open one forward.
+  static ServerBaseDialog* open = nullptr;
+  if (open) {
+    open->present();
+    co_return;
+  }
   auto* dialog = new ServerBaseDialog(parent, config);
+  open = dialog;
   Completer<bool> closed;
   dialog->signal_hide().connect([closed] { closed.complete(true); });
   dialog->present();
   co_await closed.wait();
+  open = nullptr;
   // Freed on the next turn: the close may still be unwinding inside one of
   // the dialog's own handlers.
   Glib::signal_idle().connect_once([dialog] { delete dialog; });

@@ -51,7 +51,8 @@ class ServerBaseDialog : public Gtk::Window {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Shows the dialog over `parent` and completes when it has closed.
+// Shows the dialog over `parent` and completes when it has closed. While
+// one is open, another call presents it and completes at once.
 Task<void> showServerBaseDialog(Gtk::Window& parent, ServerConfig& config);
 
 }  // namespace tolva

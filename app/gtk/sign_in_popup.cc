@@ -31,7 +31,6 @@ SignInPopup::SignInPopup(Gtk::Window& parent, WebViewPlugin& webViews, const Cre
   set_title("Sign in");
   set_transient_for(parent);
   set_modal(true);
-  set_destroy_with_parent(true);
   set_default_size(kSignInPopupWidth, kSignInPopupHeight);
   // Closing only hides; showSignInPopup frees the popup afterwards.
   set_hide_on_close(true);

@@ -158,7 +158,12 @@ void TabStrip::rebuild() {
           TabChipActions{
               .onTap = [this, id] { tabs_.activate(id); },
               // Closing removes the chip; finish the click handler first.
-              .onClose = [this, id] { Glib::signal_idle().connect_once([this, id] { tabs_.closeTab(id); }); },
+              .onClose =
+                  [this, id] {
+                    Glib::signal_idle().connect_once([this, id, alive = std::weak_ptr<bool>(alive_)] {
+                      if (alive.lock()) tabs_.closeTab(id);
+                    });
+                  },
           },
           timers_, clipboard_);
       auto source = Gtk::DragSource::create();

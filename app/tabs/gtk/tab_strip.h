@@ -89,6 +89,8 @@ class TabStrip : public Gtk::Box {
   Gtk::WindowControls endControls_{Gtk::PackType::END};
   std::map<std::string, std::unique_ptr<TabChip>> chips_;
   std::string draggedTabId_;  // while a chip of this strip is being dragged
+  // Dropped with the strip, so a close deferred to the next turn knows.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Glib::RefPtr<Gtk::CssProvider> css_;
 };
 

@@ -118,5 +118,16 @@ TEST_F(ServerBaseDialogTest, APressOnTheWindowBehindDismissesIt) {
   EXPECT_EQ(config.baseUrl(), kProductionServerBase);
 }
 
+TEST_F(ServerBaseDialogTest, AskingAgainReusesTheOpenDialog) {
+  ServerBaseDialog* first = dialog();
+  auto again = showServerBaseDialog(parent, config);
+  EXPECT_TRUE(again.done());
+  int open = 0;
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (dynamic_cast<ServerBaseDialog*>(window) && window->get_visible()) ++open;
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(dialog(), first);
+}
+
 }  // namespace
 }  // namespace tolva
