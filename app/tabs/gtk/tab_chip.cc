@@ -114,7 +114,6 @@ void TabChip::update(TabEntryRef entry, bool active, bool showClose) {
   entry_ = std::move(entry);
   active_ = active;
   title_.set_text(entry_->title);
-  set_tooltip_text(entry_->title);
   if (active) add_css_class("tab-chip-active");
   else remove_css_class("tab-chip-active");
   close_.set_visible(showClose);
