@@ -1,6 +1,7 @@
 #include "plugins/app_links_plugin.h"
 
 #include <giomm/file.h>
+#include <glibmm/main.h>
 
 namespace tolva {
 
@@ -56,6 +57,13 @@ Task<std::optional<std::string>> GApplicationAppLinks::getInitialLink() {
   if (launchSettled_) co_return launchLink_;
   Completer<std::optional<std::string>> waiter;
   launchWaiters_.push_back(waiter);
+  // The launch's "open" or "activate" is being emitted right now (the page
+  // is built inside it), so it settles the answer before the loop is idle.
+  // A plug-in connected too late for that emission answers "none" then,
+  // rather than leaving the page waiting for ever.
+  Glib::signal_idle().connect_once([this, generation = std::weak_ptr<int>(listenerGeneration_)] {
+    if (generation.lock() && !launchSettled_) settleLaunch(std::nullopt);
+  });
   co_return co_await waiter.wait();
 }
 

@@ -32,7 +32,7 @@ class AppLinksPluginTest : public testing::GtkmmFixtureBase, public ::testing::T
 };
 
 TEST_F(AppLinksPluginTest, FirstOpenIsTheLaunchLinkAndLaterOnesStream) {
-  auto launch = links.getInitialLink();  // asked before the launch is known
+  auto launch = links.getInitialLink();  // asked inside the launch emission
   EXPECT_FALSE(launch.done());
   open("tolva://specs/abc?x=1#top");
   ASSERT_TRUE(launch.done());
@@ -55,6 +55,15 @@ TEST_F(AppLinksPluginTest, StartingWithoutALinkHasNoLaunchLink) {
   EXPECT_EQ(launch.result(), std::nullopt);
   auto subscription = links.listen([this](const std::string& link) { received.push_back(link); }, {});
   open("tolva://specs/abc");
+  EXPECT_THAT(received, ElementsAre("tolva://specs/abc"));
+}
+
+TEST_F(AppLinksPluginTest, AQueryThatMissedTheLaunchIsAnsweredWithNone) {
+  auto launch = links.getInitialLink();
+  ASSERT_TRUE(testing::runUntil([&] { return launch.done(); }));
+  EXPECT_EQ(launch.result(), std::nullopt);
+  open("tolva://specs/abc");  // later links still stream
+  auto subscription = links.listen([this](const std::string& link) { received.push_back(link); }, {});
   EXPECT_THAT(received, ElementsAre("tolva://specs/abc"));
 }
 
