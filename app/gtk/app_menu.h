@@ -1,0 +1,34 @@
+#pragma once
+// The application's primary menu: "Server Base URL…" (Ctrl+comma),
+// "Check for Updates…", then, in its own section, "Quit" (Ctrl+Q). The
+// items are application actions, so their shortcuts work anywhere in the
+// application, menu open or not.
+
+#include <giomm/menu.h>
+#include <gtkmm/application.h>
+#include <gtkmm/menubutton.h>
+
+#include <functional>
+
+namespace tolva {
+
+inline constexpr const char* kServerBaseAction = "server-base";
+inline constexpr const char* kCheckForUpdatesAction = "check-for-updates";
+inline constexpr const char* kQuitAction = "quit";
+
+struct AppMenuActions {
+  std::function<void()> openServerBase;
+  std::function<void()> checkForUpdates;
+  std::function<void()> quit;
+};
+
+// The menu model; its items name the "app." actions.
+Glib::RefPtr<Gio::Menu> buildAppMenu();
+
+// Adds (or replaces) the three actions and their shortcuts on `application`.
+void installAppMenuActions(Gtk::Application& application, AppMenuActions actions);
+
+// An "open-menu-symbolic" menu button for the tab strip's trailing end.
+Gtk::MenuButton* makeAppMenuButton(const Glib::RefPtr<Gio::Menu>& menu);
+
+}  // namespace tolva

@@ -1,0 +1,53 @@
+#pragma once
+// The sign-in popup: a modal window over the main window holding a web
+// view that adopts the window a page opened (window.open of an external
+// sign-in page), so the sign-in flow runs where the page expects it and
+// can report back to its opener. It closes through its close button, or
+// when the page inside closes its own window. A click outside does not
+// close it.
+
+#include <gtkmm/button.h>
+#include <gtkmm/headerbar.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/task.h"
+#include "diagnostics/webview_diagnostics.h"
+#include "gtk/web_view_plugin.h"
+#include "tabs/web_view.h"
+
+namespace tolva {
+
+inline constexpr int kSignInPopupWidth = 480;
+inline constexpr int kSignInPopupHeight = 640;
+
+class SignInPopup : public Gtk::Window {
+ public:
+  // Creates the web view at once: adoption of the opened window is only
+  // possible while the engine's window-open request is still pending.
+  SignInPopup(Gtk::Window& parent, WebViewPlugin& webViews, const CreateWindowRequest& request,
+              const WebViewDiagnostics& diagnostics);
+  ~SignInPopup() override;
+
+  // Closes the popup if it is still open; otherwise does nothing.
+  void closePopup();
+  Gtk::Button& closeButton() { return close_; }
+  PlatformWebView* webView() const { return webView_.get(); }
+
+ private:
+  Gtk::HeaderBar header_;
+  Gtk::Label title_{"Sign in"};
+  Gtk::Button close_;
+  std::unique_ptr<PlatformWebView> webView_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Shows the popup for `request` and completes with true once it closed.
+// The popup and its web view exist before this first suspends.
+Task<bool> showSignInPopup(Gtk::Window& parent, WebViewPlugin& webViews, CreateWindowRequest request,
+                           const WebViewDiagnostics& diagnostics);
+
+}  // namespace tolva

@@ -1,0 +1,219 @@
+#include "tabs/gtk/tab_chip.h"
+
+#include <gdkmm/device.h>
+#include <gdkmm/display.h>
+#include <gdkmm/seat.h>
+#include <gdkmm/surface.h>
+#include <gtkmm/native.h>
+#include <gtkmm/eventcontrollermotion.h>
+#include <gtkmm/gestureclick.h>
+
+#include <algorithm>
+
+#include "tabs/spec_url.h"
+
+namespace tolva {
+namespace {
+
+// Whether the pointer is over `widget` right now, whatever crossing events
+// said: on X11 a click on the callout reports a leave although the pointer
+// never moved (the release ends the implicit grab), and no enter follows.
+bool pointerIsOver(Gtk::Widget& widget) {
+  auto* native = widget.get_native();
+  if (!native) return false;
+  auto surface = native->get_surface();
+  auto seat = widget.get_display()->get_default_seat();
+  if (!surface || !seat || !seat->get_pointer()) return false;
+  double x = 0, y = 0;
+  GdkModifierType modifiers{};
+  if (!gdk_surface_get_device_position(surface->gobj(), seat->get_pointer()->gobj(), &x, &y, &modifiers)) {
+    return false;
+  }
+  double originX = 0, originY = 0;
+  native->get_surface_transform(originX, originY);
+  double localX = 0, localY = 0;
+  auto& nativeWidget = dynamic_cast<Gtk::Widget&>(*native);
+  if (!nativeWidget.translate_coordinates(widget, x - originX, y - originY, localX, localY)) return false;
+  return widget.contains(localX, localY);
+}
+
+}  // namespace
+
+TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, ClipboardWriter clipboard)
+    : entry_(std::move(entry)),
+      actions_(std::move(actions)),
+      timers_(timers),
+      clipboard_(std::move(clipboard)),
+      callout_({
+          .onEnter = [this] { onEnter(HoverArea::callout); },
+          .onExit = [this] { onExit(HoverArea::callout); },
+          .onClick =
+              [this] {
+                if (auto url = copyableSpecUrl(*entry_)) copy(*url);
+              },
+      }) {
+  add_css_class("tab-chip");
+  set_name("tab-chip-" + entry_->id);
+  set_margin_start(3);
+  set_margin_end(3);
+  set_margin_top(7);
+  set_margin_bottom(7);
+  set_valign(Gtk::Align::FILL);
+
+  title_.add_css_class("tab-chip-title");
+  title_.set_ellipsize(Pango::EllipsizeMode::END);
+  title_.set_single_line_mode(true);
+  title_.set_xalign(0);
+  title_.set_hexpand(true);
+  title_.set_margin_start(12);
+  content_.append(title_);
+
+  closeIcon_.set_from_icon_name("window-close-symbolic");
+  closeIcon_.set_pixel_size(15);
+  close_.set_child(closeIcon_);
+  close_.add_css_class("tab-chip-close");
+  close_.set_tooltip_text("Close tab");
+  close_.set_valign(Gtk::Align::CENTER);
+  close_.set_focus_on_click(false);
+  close_.signal_clicked().connect([this] {
+    if (actions_.onClose) actions_.onClose();
+  });
+  content_.append(close_);
+  closeSpace_.set_size_request(6, -1);
+  content_.append(closeSpace_);
+
+  content_.set_parent(*this);
+  callout_.set_parent(*this);
+
+  auto press = Gtk::GestureClick::create();
+  press->set_button(GDK_BUTTON_PRIMARY);
+  press->signal_pressed().connect([this](int, double x, double y) {
+    // The close button has its own click; it must not also activate the tab.
+    auto* target = pick(x, y);
+    if (target && (target == &close_ || target->is_ancestor(close_))) return;
+    onChipTap();
+  });
+  add_controller(press);
+
+  auto motion = Gtk::EventControllerMotion::create();
+  motion->signal_enter().connect([this](double, double) { onEnter(HoverArea::chip); });
+  motion->signal_leave().connect([this] { onExit(HoverArea::chip); });
+  add_controller(motion);
+
+  update(entry_, false, false);
+}
+
+TabChip::~TabChip() {
+  hideTimer_.reset();
+  copiedTimer_.reset();
+  content_.unparent();
+  callout_.unparent();
+}
+
+void TabChip::update(TabEntryRef entry, bool active, bool showClose) {
+  entry_ = std::move(entry);
+  active_ = active;
+  title_.set_text(entry_->title);
+  if (active) add_css_class("tab-chip-active");
+  else remove_css_class("tab-chip-active");
+  close_.set_visible(showClose);
+  closeSpace_.set_visible(!showClose);
+  refreshCallout();
+}
+
+void TabChip::measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
+                            int& minimum_baseline, int& natural_baseline) const {
+  content_.measure(orientation, for_size, minimum, natural, minimum_baseline, natural_baseline);
+  if (orientation != Gtk::Orientation::HORIZONTAL) return;
+  // Long titles ellipsise at the maximum width; short ones keep the minimum.
+  minimum = std::max(minimum, kChipMinWidth);
+  natural = std::clamp(natural, minimum, std::max(minimum, kChipMaxWidth));
+}
+
+void TabChip::size_allocate_vfunc(int width, int height, int baseline) {
+  content_.size_allocate(Gtk::Allocation(0, 0, width, height), baseline);
+  // The callout hangs 4 px under the chip's bottom-left corner.
+  Gdk::Rectangle anchor(0, 0, std::min(width, 1), height);
+  callout_.set_pointing_to(anchor);
+  callout_.set_offset(0, 4);
+  callout_.present();
+}
+
+void TabChip::onChipTap() {
+  if (actions_.onTap) actions_.onTap();
+  if (auto url = copyableSpecUrl(*entry_); url && calloutShown()) copy(*url);
+}
+
+void TabChip::onEnter(HoverArea area) {
+  (area == HoverArea::chip ? hoverChip_ : hoverCallout_) = true;
+  hideTimer_.reset();
+  if (!copyableSpecUrl(*entry_)) return;
+  if (!calloutShown()) showCallout();
+}
+
+void TabChip::onExit(HoverArea area) {
+  (area == HoverArea::chip ? hoverChip_ : hoverCallout_) = false;
+  hideTimer_ = timers_.start(kCalloutHideDelay, [this] { onHideTimer(); });
+}
+
+void TabChip::onHideTimer() {
+  hideTimer_.reset();
+  if (hoverChip_ || hoverCallout_) return;
+  if (!calloutShown()) return;
+  if (pointerIsOver(callout_) || pointerIsOver(*this)) {
+    // A crossing that was not one: look again after another delay.
+    hideTimer_ = timers_.start(kCalloutHideDelay, [this] { onHideTimer(); });
+    return;
+  }
+  hideCallout();
+}
+
+void TabChip::copy(const std::string& url) {
+  try {
+    writeClipboard(url);
+  } catch (...) {
+    // Without a clipboard there is nothing to confirm; the offer stays.
+    return;
+  }
+  copied_ = true;
+  refreshCallout();
+  copiedTimer_ = timers_.start(kCopiedDuration, [this] {
+    copiedTimer_.reset();
+    copied_ = false;
+    refreshCallout();
+  });
+}
+
+void TabChip::writeClipboard(const std::string& text) {
+  if (clipboard_) {
+    clipboard_(text);
+    return;
+  }
+  get_clipboard()->set_text(text);
+}
+
+void TabChip::showCallout() {
+  refreshCallout();
+  callout_.popup();
+}
+
+void TabChip::hideCallout() {
+  callout_.popdown();
+  if (copied_) {
+    copied_ = false;
+    copiedTimer_.reset();
+    refreshCallout();
+  }
+}
+
+void TabChip::refreshCallout() {
+  auto url = copyableSpecUrl(*entry_);
+  // The tab navigated away from its spec page: there is nothing to offer.
+  if (!url) {
+    if (calloutShown()) callout_.popdown();
+    return;
+  }
+  callout_.showContent(*url, copied_);
+}
+
+}  // namespace tolva

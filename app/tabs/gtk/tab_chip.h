@@ -1,0 +1,100 @@
+#pragma once
+// TabChip: one tab in the tab strip. Shows the title, marks the active tab,
+// activates its tab on a press, offers a close button and, for spec pages,
+// a hover callout that copies the tab's URL.
+//
+// Callout timing: it opens at once when the pointer enters the chip or the
+// callout, and closes 150 ms after the pointer has left both, so the
+// pointer can travel from the chip down onto the callout. "Copied" shows
+// for 1600 ms after the last copy, or until the callout closes.
+
+#include <gdkmm/clipboard.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tabs/gtk/spec_url_callout.h"
+#include "tabs/gtk/timers.h"
+#include "tabs/tab_entry.h"
+
+namespace tolva {
+
+inline constexpr std::chrono::milliseconds kCalloutHideDelay{150};
+inline constexpr std::chrono::milliseconds kCopiedDuration{1600};
+inline constexpr int kChipMinWidth = 120;
+inline constexpr int kChipMaxWidth = 260;
+
+struct TabChipActions {
+  std::function<void()> onTap;    // activate the tab
+  std::function<void()> onClose;  // close the tab
+};
+
+// Puts text on the clipboard; throws when that fails.
+using ClipboardWriter = std::function<void(const std::string& text)>;
+
+class TabChip : public Gtk::Widget {
+ public:
+  enum class HoverArea { chip, callout };
+
+  // `clipboard` defaults to the display's clipboard.
+  TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, ClipboardWriter clipboard = {});
+  ~TabChip() override;
+
+  // Reads the entry anew; called by the strip whenever the model changes.
+  void update(TabEntryRef entry, bool active, bool showClose);
+
+  const std::string& tabId() const { return entry_->id; }
+  bool isActive() const { return active_; }
+  bool calloutShown() const { return callout_.get_visible(); }
+  bool copied() const { return copied_; }
+  Gtk::Button& closeButton() { return close_; }
+  SpecUrlCallout& callout() { return callout_; }
+
+  // What the chip's pointer controllers run; public so the behaviour can be
+  // driven without synthesising pointer events.
+  void onChipTap();
+  void onEnter(HoverArea area);
+  void onExit(HoverArea area);
+  void copy(const std::string& url);
+
+ protected:
+  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
+                     int& natural_baseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+
+ private:
+  void showCallout();
+  void hideCallout();
+  void refreshCallout();
+  void onHideTimer();
+  void writeClipboard(const std::string& text);
+
+  TabEntryRef entry_;
+  TabChipActions actions_;
+  Timers& timers_;
+  ClipboardWriter clipboard_;
+  bool active_ = false;
+  bool hoverChip_ = false;
+  bool hoverCallout_ = false;
+  bool copied_ = false;
+  std::unique_ptr<PendingTimer> hideTimer_;
+  std::unique_ptr<PendingTimer> copiedTimer_;
+
+  // A chip measures itself (to keep within its width bounds) around one
+  // row of title and close button.
+  Gtk::Box content_{Gtk::Orientation::HORIZONTAL};
+  Gtk::Label title_;
+  Gtk::Button close_;
+  Gtk::Image closeIcon_;
+  Gtk::Box closeSpace_;
+  SpecUrlCallout callout_;
+};
+
+}  // namespace tolva

@@ -1,0 +1,251 @@
+#include "tabs/gtk/tab_strip.h"
+
+#include <gdkmm/contentprovider.h>
+#include <glibmm/main.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/dragsource.h>
+#include <gtkmm/droptarget.h>
+#include <gtkmm/eventcontrollerscroll.h>
+#include <gtkmm/gestureclick.h>
+#include <gtkmm/styleprovider.h>
+#include <gtkmm/widgetpaintable.h>
+
+#include <algorithm>
+
+#include "tabs/gtk/tab_strip_css.h"
+
+namespace tolva {
+namespace {
+
+void makeIconButton(Gtk::Button& button, const char* icon, const char* tooltip) {
+  button.set_icon_name(icon);
+  button.set_tooltip_text(tooltip);
+  button.add_css_class("tab-strip-button");
+  button.set_valign(Gtk::Align::CENTER);
+  button.set_focus_on_click(false);
+}
+
+Gtk::Box* spacer(int width) {
+  auto* box = Gtk::make_managed<Gtk::Box>();
+  box->set_size_request(width, -1);
+  return box;
+}
+
+}  // namespace
+
+TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* trailing, Gtk::Widget* menu,
+                   Timers& timers, ClipboardWriter clipboard)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL),
+      tabs_(tabs),
+      actions_(std::move(actions)),
+      timers_(timers),
+      clipboard_(std::move(clipboard)) {
+  add_css_class("tab-strip");
+  set_size_request(-1, kTabStripHeight);
+
+  // The leading corner drags the window. The press is only observed, not
+  // claimed, except that a press on a window button stays a button press.
+  dragRegion_.set_size_request(kDragRegionWidth, -1);
+  dragRegion_.add_css_class("tab-strip-drag-region");
+  startControls_.set_valign(Gtk::Align::CENTER);
+  startControls_.set_margin_start(6);
+  dragRegion_.append(startControls_);
+  auto dragPress = Gtk::GestureClick::create();
+  dragPress->set_button(0);
+  dragPress->signal_pressed().connect([this](int, double x, double y) { pressInDragRegion(x, y); });
+  dragRegion_.add_controller(dragPress);
+  append(dragRegion_);
+
+  makeIconButton(back_, "go-previous-symbolic", "Back");
+  back_.set_margin_end(8);
+  back_.signal_clicked().connect([this] {
+    if (actions_.onBack) actions_.onBack();
+  });
+  append(back_);
+
+  // No scroll bar and no overshoot glow: the row simply slides. Only the
+  // horizontal axis scrolls; the wheel handler below maps vertical wheels.
+  scroller_.set_policy(Gtk::PolicyType::EXTERNAL, Gtk::PolicyType::NEVER);
+  scroller_.set_hexpand(true);
+  scroller_.set_overlay_scrolling(true);
+  scroller_.set_kinetic_scrolling(false);
+  scroller_.add_css_class("tab-chip-row");
+  scroller_.set_child(chipRow_);
+  auto wheel = Gtk::EventControllerScroll::create();
+  wheel->set_flags(Gtk::EventControllerScroll::Flags::BOTH_AXES);
+  wheel->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  wheel->signal_scroll().connect(
+      [this, controller = wheel.get()](double dx, double dy) {
+        if (gtk_event_controller_scroll_get_unit(controller->gobj()) == GDK_SCROLL_UNIT_WHEEL) {
+          dx *= kWheelStep;
+          dy *= kWheelStep;
+        }
+        scrollChipsBy(dx, dy);
+        return true;
+      },
+      false);
+  scroller_.add_controller(wheel);
+
+  auto drop = Gtk::DropTarget::create(G_TYPE_STRING, Gdk::DragAction::MOVE);
+  // Only chips move here: text dragged from a page or another application
+  // arrives while no chip is being dragged and is refused.
+  drop->signal_accept().connect(
+      [this](const Glib::RefPtr<Gdk::Drop>& offer) {
+        return !draggedTabId_.empty() && offer && gdk_drop_get_drag(offer->gobj()) != nullptr &&
+               gdk_content_formats_contain_gtype(gdk_drop_get_formats(offer->gobj()), G_TYPE_STRING);
+      },
+      false);
+  drop->signal_drop().connect(
+      [this](const Glib::ValueBase& value, double x, double) {
+        if (!G_VALUE_HOLDS_STRING(value.gobj())) return false;
+        const char* id = g_value_get_string(value.gobj());
+        if (!id || id != draggedTabId_) return false;
+        dropChip(id, x);
+        return true;
+      },
+      false);
+  chipRow_.add_controller(drop);
+  append(scroller_);
+
+  makeIconButton(addTab_, "list-add-symbolic", "New tab");
+  addTab_.signal_clicked().connect([this] { tabs_.addTab(); });
+  append(addTab_);
+
+  append(*spacer(6));
+  trailingBox_.set_valign(Gtk::Align::CENTER);
+  if (trailing) trailingBox_.append(*trailing);
+  append(trailingBox_);
+  append(*spacer(6));
+  if (menu) {
+    menu->set_valign(Gtk::Align::CENTER);
+    append(*menu);
+  }
+  endControls_.set_valign(Gtk::Align::CENTER);
+  endControls_.set_margin_end(6);
+  append(endControls_);
+
+  css_ = Gtk::CssProvider::create();
+  Gtk::StyleContext::add_provider_for_display(get_display(), css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  tabsListener_ = ScopedListener(tabs_, [this] { rebuild(); });
+  rebuild();
+}
+
+TabStrip::~TabStrip() {
+  Gtk::StyleContext::remove_provider_for_display(get_display(), css_);
+  for (auto& [id, chip] : chips_) chipRow_.remove(*chip);
+}
+
+void TabStrip::applyTheme(const AppTheme& theme) { css_->load_from_data(tabStripCss(theme)); }
+
+void TabStrip::rebuild() {
+  const auto tabs = tabs_.tabs();
+  const bool showClose = tabs.size() > 1;
+
+  // Chips are kept by tab identifier, so a chip keeps its hover and callout
+  // state while tabs around it are added, closed or moved.
+  std::map<std::string, std::unique_ptr<TabChip>> kept;
+  Gtk::Widget* previous = nullptr;
+  for (std::size_t index = 0; index < tabs.size(); ++index) {
+    const auto& entry = tabs[index];
+    std::unique_ptr<TabChip> chip;
+    if (auto found = chips_.find(entry->id); found != chips_.end()) {
+      chip = std::move(found->second);
+      chips_.erase(found);
+    } else {
+      const std::string id = entry->id;
+      chip = std::make_unique<TabChip>(
+          entry,
+          TabChipActions{
+              .onTap = [this, id] { tabs_.activate(id); },
+              // Closing removes the chip; finish the click handler first.
+              .onClose =
+                  [this, id] {
+                    Glib::signal_idle().connect_once([this, id, alive = std::weak_ptr<bool>(alive_)] {
+                      if (alive.lock()) tabs_.closeTab(id);
+                    });
+                  },
+          },
+          timers_, clipboard_);
+      auto source = Gtk::DragSource::create();
+      source->set_actions(Gdk::DragAction::MOVE);
+      source->signal_prepare().connect(
+          [id](double, double) {
+            Glib::Value<Glib::ustring> value;
+            value.init(value.value_type());
+            value.set(id);
+            return Gdk::ContentProvider::create(value);
+          },
+          false);
+      source->signal_drag_end().connect(
+          [this](const Glib::RefPtr<Gdk::Drag>&, bool) { draggedTabId_.clear(); });
+      source->signal_drag_begin().connect([this, id, chipWidget = chip.get(), source = source.get()](
+                                              const Glib::RefPtr<Gdk::Drag>&) {
+        draggedTabId_ = id;
+        // The chip travels with the pointer as it looks, without a lifted look.
+        source->set_icon(Gtk::WidgetPaintable::create(*chipWidget), chipWidget->get_width() / 2,
+                         chipWidget->get_height() / 2);
+      });
+      chip->add_controller(source);
+      chipRow_.append(*chip);
+    }
+    chip->update(entry, static_cast<int>(index) == tabs_.activeIndex(), showClose && entry->closable);
+    if (previous) chipRow_.reorder_child_after(*chip, *previous);
+    else chipRow_.reorder_child_at_start(*chip);
+    previous = chip.get();
+    kept.emplace(entry->id, std::move(chip));
+  }
+  for (auto& [id, chip] : chips_) chipRow_.remove(*chip);
+  chips_ = std::move(kept);
+
+  back_.set_sensitive(tabs_.activeTab()->canGoBack);
+}
+
+std::vector<TabChip*> TabStrip::chips() const {
+  std::vector<TabChip*> ordered;
+  for (const auto& entry : tabs_.tabs()) ordered.push_back(chipFor(entry->id));
+  return ordered;
+}
+
+TabChip* TabStrip::chipFor(const std::string& tabId) const {
+  auto found = chips_.find(tabId);
+  return found == chips_.end() ? nullptr : found->second.get();
+}
+
+int TabStrip::dropIndexAt(double x) const {
+  // A drop lands before the first chip whose middle lies right of it.
+  int index = 0;
+  for (TabChip* chip : chips()) {
+    const auto box = chip->get_allocation();
+    if (x < box.get_x() + box.get_width() / 2.0) break;
+    ++index;
+  }
+  return index;
+}
+
+void TabStrip::dropChip(const std::string& tabId, double x) {
+  const auto tabs = tabs_.tabs();
+  auto found = std::find_if(tabs.begin(), tabs.end(), [&](const TabEntryRef& entry) { return entry->id == tabId; });
+  if (found == tabs.end()) return;
+  tabs_.reorder(static_cast<int>(found - tabs.begin()), dropIndexAt(x));
+}
+
+bool TabStrip::scrollChipsBy(double dx, double dy) {
+  auto adjustment = scroller_.get_hadjustment();
+  if (!adjustment) return false;
+  const double amount = dy != 0 ? dy : dx;
+  const double lower = adjustment->get_lower();
+  const double upper = std::max(lower, adjustment->get_upper() - adjustment->get_page_size());
+  const double current = adjustment->get_value();
+  const double target = std::clamp(current + amount, lower, upper);
+  if (target == current) return false;
+  adjustment->set_value(target);
+  return true;
+}
+
+void TabStrip::pressInDragRegion(double x, double y) {
+  auto* target = dragRegion_.pick(x, y);
+  if (target && target != &dragRegion_ && target != &startControls_ && target->is_ancestor(startControls_)) return;
+  if (actions_.onStartDrag) actions_.onStartDrag();
+}
+
+}  // namespace tolva

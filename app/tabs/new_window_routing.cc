@@ -1,0 +1,53 @@
+#include "tabs/new_window_routing.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace tolva {
+namespace {
+
+std::string hostOf(const std::string& url) {
+  char* host = nullptr;
+  const auto flags = GUriFlags(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_NON_DNS | G_URI_FLAGS_ENCODED);
+  if (!g_uri_split(url.c_str(), flags, nullptr, nullptr, &host, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+    return {};
+  }
+  std::string text = host ? host : "";
+  g_free(host);
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
+bool isAuthPopupUrl(const std::optional<std::string>& url) {
+  if (!url) return true;
+  // A URL that cannot be split has no usable host either.
+  const std::string host = hostOf(*url);
+  if (host.empty()) return true;
+  for (std::string_view name : kSignInHosts) {
+    if (host == name) return true;
+    if (host.size() > name.size() && host.ends_with(name) && host[host.size() - name.size() - 1] == '.') return true;
+  }
+  return false;
+}
+
+NewWindowRoute routeForCreateWindowUrl(const std::optional<std::string>& url) {
+  return isAuthPopupUrl(url) ? NewWindowRoute::authPopup : NewWindowRoute::newTab;
+}
+
+Task<bool> handleCreateWindow(CreateWindowRequest request, CreateWindowSeams seams) {
+  if (!seams.isMounted()) co_return false;
+  switch (routeForCreateWindowUrl(request.url)) {
+    case NewWindowRoute::authPopup:
+      co_return co_await seams.showSignInPopup(request);
+    case NewWindowRoute::newTab:
+      seams.addTabWithUrl(*request.url);
+      co_return true;
+  }
+  co_return false;
+}
+
+}  // namespace tolva

@@ -1,0 +1,144 @@
+#include "tabs/gtk/tab_chip.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include "widget/shell/manual_timers.h"
+#include "widget/shell/widget_helpers.h"
+
+namespace tolva {
+namespace {
+
+using namespace std::chrono_literals;
+using Area = TabChip::HoverArea;
+using testing::ManualTimers;
+using testing::runUntil;
+
+constexpr const char* kSpecUrl = "https://app.tolva.ai/team/project/specs/abc?v=2#intro";
+
+class TabChipTest : public testing::GtkmmFixtureBase, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    entry->id = "tab-0";
+    entry->url = kSpecUrl;
+    entry->title = "Spec";
+    chip = std::make_unique<TabChip>(
+        entry, TabChipActions{.onTap = [this] { ++taps; }, .onClose = [this] { ++closes; }}, timers,
+        [this](const std::string& text) {
+          if (clipboardFails) throw std::runtime_error("no clipboard");
+          clipboard.push_back(text);
+        });
+    window.set_child(*chip);
+    window.present();
+    ASSERT_TRUE(runUntil([this] { return chip->get_width() > 0; }));
+  }
+  void TearDown() override {
+    window.unset_child();
+    chip.reset();
+  }
+
+  TabEntryRef entry = std::make_shared<TabEntry>();
+  ManualTimers timers;
+  std::vector<std::string> clipboard;
+  bool clipboardFails = false;
+  int taps = 0;
+  int closes = 0;
+  Gtk::Window window;
+  std::unique_ptr<TabChip> chip;
+};
+
+TEST_F(TabChipTest, NonSpecTabsNeverOfferTheCallout) {
+  entry->url = "https://app.tolva.ai/specs";
+  chip->update(entry, true, false);
+  chip->onEnter(Area::chip);
+  EXPECT_FALSE(chip->calloutShown());
+  chip->onChipTap();
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(clipboard.empty());
+}
+
+TEST_F(TabChipTest, HoverOpensAtOnceAndATapActivatesAndCopies) {
+  chip->onEnter(Area::chip);
+  EXPECT_TRUE(chip->calloutShown());
+  EXPECT_FALSE(chip->callout().showsConfirmation());
+  EXPECT_EQ(chip->callout().urlText(), kSpecUrl);
+
+  chip->onChipTap();
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(clipboard, std::vector<std::string>{kSpecUrl});  // query and fragment included
+  EXPECT_TRUE(chip->callout().showsConfirmation());
+}
+
+TEST_F(TabChipTest, MovingOntoTheCalloutWithinTheDelayKeepsItOpen) {
+  chip->onEnter(Area::chip);
+  chip->onExit(Area::chip);
+  timers.advance(100ms);
+  chip->onEnter(Area::callout);
+  timers.advance(500ms);
+  EXPECT_TRUE(chip->calloutShown());
+
+  chip->onExit(Area::callout);
+  timers.advance(149ms);
+  EXPECT_TRUE(chip->calloutShown());
+  timers.advance(1ms);
+  EXPECT_FALSE(chip->calloutShown());
+}
+
+TEST_F(TabChipTest, CopiedLastsFromTheLastCopy) {
+  chip->onEnter(Area::chip);
+  chip->copy(kSpecUrl);
+  timers.advance(1000ms);
+  chip->copy(kSpecUrl);  // a second copy restarts the confirmation
+  timers.advance(1599ms);
+  EXPECT_TRUE(chip->copied());
+  timers.advance(1ms);
+  EXPECT_FALSE(chip->copied());
+  EXPECT_FALSE(chip->callout().showsConfirmation());
+  EXPECT_TRUE(chip->calloutShown());
+}
+
+TEST_F(TabChipTest, ClosingTheCalloutResetsTheConfirmation) {
+  chip->onEnter(Area::chip);
+  chip->copy(kSpecUrl);
+  chip->onExit(Area::chip);
+  timers.advance(150ms);
+  EXPECT_FALSE(chip->calloutShown());
+  EXPECT_FALSE(chip->copied());
+  chip->onEnter(Area::chip);
+  EXPECT_TRUE(chip->calloutShown());
+  EXPECT_FALSE(chip->callout().showsConfirmation());
+  EXPECT_EQ(timers.pending(), 0u);
+}
+
+TEST_F(TabChipTest, AFailedCopyShowsNoConfirmation) {
+  clipboardFails = true;
+  chip->onEnter(Area::chip);
+  chip->copy(kSpecUrl);
+  EXPECT_FALSE(chip->copied());
+  EXPECT_FALSE(chip->callout().showsConfirmation());
+}
+
+TEST_F(TabChipTest, NavigatingAwayHidesTheOffer) {
+  chip->onEnter(Area::chip);
+  entry->url = "https://app.tolva.ai/team/project/Specs/abc";
+  chip->update(entry, true, true);
+  EXPECT_FALSE(chip->calloutShown());
+}
+
+TEST_F(TabChipTest, DestroyingTheChipCancelsItsTimers) {
+  chip->onEnter(Area::chip);
+  chip->copy(kSpecUrl);
+  chip->onExit(Area::chip);
+  window.unset_child();
+  chip.reset();
+  EXPECT_EQ(timers.pending(), 0u);
+  timers.advance(5000ms);  // nothing fires into the gone chip
+}
+
+TEST_F(TabChipTest, CalloutTextsAreExact) {
+  EXPECT_STREQ(kCopySpecUrlText, "Click to copy this Spec\xE2\x80\x99s URL to paste into your coding agent");
+  EXPECT_STREQ(kCopiedText, "Copied");
+}
+
+}  // namespace
+}  // namespace tolva
