@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "main_window.h"
+#include "plugins/app_links_plugin.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered here, before the application exists,
@@ -22,12 +23,14 @@ int main(int argc, char** argv) {
   forwarded.push_back(nullptr);
 
   auto application = Gtk::Application::create("com.corvane.Tolva", Gio::Application::Flags::HANDLES_OPEN);
+  // Exists before run(): the launch link arrives while the window is built.
+  auto appLinks = std::make_shared<tolva::GApplicationAppLinks>(*application);
   std::unique_ptr<tolva::MainWindow> window;
   auto showWindow = [&] {
     if (!window) {
       // The program outlives its hidden window; only an explicit quit ends it.
       application->hold();
-      window = std::make_unique<tolva::MainWindow>(*application);
+      window = std::make_unique<tolva::MainWindow>(*application, appLinks);
     }
     window->present();
   };

@@ -9,8 +9,9 @@
 
 namespace tolva {
 
-MainWindow::MainWindow(Gtk::Application& application) : content_(Gtk::Orientation::VERTICAL) {
-  set_application(Glib::RefPtr<Gtk::Application>(&application, [](Gtk::Application*) {}));
+MainWindow::MainWindow(Gtk::Application& application, std::shared_ptr<AppLinksPlugin> appLinks)
+    : content_(Gtk::Orientation::VERTICAL) {
+  gtk_window_set_application(GTK_WINDOW(gobj()), application.gobj());
   set_title("Tolva AI");
   set_default_size(1280, 820);
   // An empty title bar widget: the content reaches the top edge and the
@@ -39,6 +40,7 @@ MainWindow::MainWindow(Gtk::Application& application) : content_(Gtk::Orientatio
                                                                     weakWindowExists(GTK_WINDOW(gobj())));
   systemThemeChannel_->install();
   registerPlugins(plugins_);
+  plugins_.appLinks = std::move(appLinks);
   detach(tolvaMain({*this, content_, messengers_.librarySide(), plugins_}));
 }
 

@@ -19,7 +19,7 @@ namespace tolva {
 
 class MainWindow : public Gtk::ApplicationWindow {
  public:
-  explicit MainWindow(Gtk::Application& application);
+  MainWindow(Gtk::Application& application, std::shared_ptr<AppLinksPlugin> appLinks);
   ~MainWindow() override;
 
   // The library's end of the channels.

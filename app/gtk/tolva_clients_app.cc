@@ -14,7 +14,7 @@ TolvaClientsApp::TolvaClientsApp(Gtk::Window& window, Gtk::Box& contentArea, Ser
   Gtk::StyleContext::add_provider_for_display(window_.get_display(), css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   themeListener_ = ScopedListener(theme_, [this] { applyTheme(); });
   applyTheme();
-  page_ = std::make_unique<WebShellPage>(config, theme_, entryActions, messenger, plugins);
+  page_ = std::make_unique<WebShellPage>(window_, config, theme_, entryActions, messenger, plugins);
   page_->set_hexpand(true);
   page_->set_vexpand(true);
   contentArea_.append(*page_);

@@ -1,30 +1,50 @@
 #include "gtk/web_shell_page.h"
 
+#include "deeplinks/gtk/run_after_next_frame.h"
+#include "gtk/app_menu.h"
+#include "gtk/server_base_dialog.h"
+#include "gtk/sign_in_popup.h"
 #include "gtk/web_view_plugin.h"
+#include "tabs/new_window_routing.h"
+#include "theme/color_scheme.h"
 
 namespace tolva {
 
-WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntryActions& entryActions,
-                           BinaryMessenger& messenger, PluginRegistry& plugins)
+WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeController& theme,
+                           McpEntryActions& entryActions, BinaryMessenger& messenger, PluginRegistry& plugins)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
+      window_(window),
       config_(config),
       theme_(theme),
       entryActions_(entryActions),
       plugins_(plugins),
-      window_(messenger),
+      nativeWindow_(messenger),
       tabs_([&config] { return config.homeUrl(); }),
       dockBadge_(messenger),
-      nativeTheme_(messenger) {
+      nativeTheme_(messenger),
+      pill_({.onTap = [this] { openMcpSurface(); }, .onSnooze = {}}) {
   add_css_class("web-shell-page");
-  append(top_);
+
+  // Set-up order: config listener, MCP entry action, then the services
+  // that start without being waited for.
+  configListener_ = ScopedListener(config_, [this] { onConfigChanged(); });
+  entryActions_.openMcpSurface = [this] { openMcpSurface(); };
+  entryActions_.owner = this;
+
+  strip_ = std::make_unique<TabStrip>(
+      tabs_,
+      TabStripActions{.onBack = [this] { if (host_) detach(host_->goBackActive()); },
+                      .onStartDrag = [this] { detach(nativeWindow_.startDrag()); }},
+      &pill_, makeAppMenuButton(buildAppMenu()));
+  append(*strip_);
+
   webViewStack_.set_hexpand(true);
   webViewStack_.set_vexpand(true);
   webViewStack_.set_transition_type(Gtk::StackTransitionType::NONE);
   append(webViewStack_);
 
-  configListener_ = ScopedListener(config_, [this] { onConfigChanged(); });
-  entryActions_.openMcpSurface = [this] { openMcpSurface(); };
-  entryActions_.owner = this;
+  themeListener_ = ScopedListener(theme_, [this] { onThemeChanged(); });
+  onThemeChanged();
 
   if (plugins_.webViews) {
     webViewFactory_ = std::make_unique<StackWebViewFactory>(webViewStack_, *plugins_.webViews);
@@ -35,6 +55,21 @@ WebShellPage::WebShellPage(ServerConfig& config, ThemeController& theme, McpEntr
     };
     host_ = std::make_unique<WebViewHost>(tabs_, *webViewFactory_, tabDiagnostics_, std::move(delegate));
   }
+
+  if (auto application = window_.get_application()) {
+    installAppMenuActions(*application, {.openServerBase = [this] { openSettings(); },
+                                         .checkForUpdates = {},
+                                         .quit = [this] { detach(nativeWindow_.quit()); }});
+  }
+
+  deepLinks_ = std::make_unique<DeepLinkRouter>(
+      plugins_.appLinks,
+      DeepLinkRouterSeams{.baseUrl = [this] { return config_.baseUrl(); },
+                          .activeController = [this] { return controller(); },
+                          .showWindow = [this] { detach(nativeWindow_.show()); },
+                          .runAfterNextFrame = [this](std::function<void()> f) { runAfterNextFrame(*this, std::move(f)); },
+                          .log = {}});
+  detach(deepLinks_->start());
 }
 
 WebShellPage::~WebShellPage() {
@@ -45,6 +80,7 @@ WebShellPage::~WebShellPage() {
     entryActions_.openMcpSurface = nullptr;
     entryActions_.owner = nullptr;
   }
+  deepLinks_.reset();
   host_.reset();
 }
 
@@ -52,17 +88,28 @@ void WebShellPage::openMcpSurface() {
   std::string url = config_.baseUrl() + "/settings/integrations#desktop-mcp";
   if (WebViewController* active = controller()) detach(active->loadUrl(url));
   else tabs_.addTabWithUrl(url);
-  detach(window_.show());
+  detach(nativeWindow_.show());
 }
+
+void WebShellPage::openSettings() { detach(showServerBaseDialog(window_, config_)); }
 
 void WebShellPage::onConfigChanged() {
   if (host_) detach(host_->reloadAllAtBase());
 }
 
+void WebShellPage::onThemeChanged() {
+  AppTheme current = themeData(theme_.mode(), theme_);
+  strip_->applyTheme(current);
+  pill_.applyTheme(current);
+}
+
 Task<bool> WebShellPage::onCreateWindow(WebViewController&, const CreateWindowRequest& request) {
-  if (!*alive_ || !request.url || request.url->empty()) co_return false;
-  tabs_.addTabWithUrl(*request.url);
-  co_return true;
+  return handleCreateWindow(
+      request, {.isMounted = [this, alive = alive_] { return *alive && get_root() != nullptr; },
+                .showSignInPopup = [this](const CreateWindowRequest& r) {
+                  return showSignInPopup(window_, *plugins_.webViews, r, popupDiagnostics_);
+                },
+                .addTabWithUrl = [this](const std::string& url) { tabs_.addTabWithUrl(url); }});
 }
 
 }  // namespace tolva

@@ -4,6 +4,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/stack.h>
+#include <gtkmm/window.h>
 
 #include <memory>
 
@@ -12,11 +13,14 @@
 #include "badge/native_dock_badge_backend.h"
 #include "channels/binary_messenger.h"
 #include "core/observable.h"
+#include "deeplinks/deep_link_router.h"
 #include "diagnostics/webview_diagnostics.h"
 #include "gtk/plugin_registry.h"
+#include "mcp/gtk/mcp_pill.h"
 #include "mcp_entry_actions.h"
 #include "settings/server_config.h"
 #include "tabs/gtk/stack_web_view_factory.h"
+#include "tabs/gtk/tab_strip.h"
 #include "tabs/tabs_controller.h"
 #include "tabs/webview_host.h"
 #include "theme/native_theme_channel.h"
@@ -27,25 +31,30 @@ namespace tolva {
 
 class WebShellPage : public Gtk::Box {
  public:
-  WebShellPage(ServerConfig& config, ThemeController& theme, McpEntryActions& entryActions,
+  WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeController& theme, McpEntryActions& entryActions,
                BinaryMessenger& messenger, PluginRegistry& plugins);
   ~WebShellPage() override;
 
   TabsController& tabs() { return tabs_; }
-  WebViewHost& host() { return *host_; }
+  WebViewHost* host() { return host_.get(); }
+  TabStrip& strip() { return *strip_; }
+
+  void openMcpSurface();
+  void openSettings();
 
  private:
   // The active tab's web view controller, if it exists yet.
   WebViewController* controller() const { return host_ ? host_->activeController() : nullptr; }
-  void openMcpSurface();
   void onConfigChanged();
+  void onThemeChanged();
   Task<bool> onCreateWindow(WebViewController& controller, const CreateWindowRequest& request);
 
+  Gtk::Window& window_;
   ServerConfig& config_;
   ThemeController& theme_;
   McpEntryActions& entryActions_;
   PluginRegistry& plugins_;
-  NativeWindowController window_;
+  NativeWindowController nativeWindow_;
   WebViewDiagnostics tabDiagnostics_{"wv"};
   WebViewDiagnostics popupDiagnostics_{"wv-popup"};
   TabsController tabs_;
@@ -53,11 +62,14 @@ class WebShellPage : public Gtk::Box {
   BadgeService badgeService_{dockBadge_};
   BadgeAggregator badges_{badgeService_};
   PlatformNativeThemeChannel nativeTheme_;
-  Gtk::Box top_;
+  McpPill pill_;
+  std::unique_ptr<TabStrip> strip_;
   Gtk::Stack webViewStack_;
   std::unique_ptr<StackWebViewFactory> webViewFactory_;
   std::unique_ptr<WebViewHost> host_;
+  std::unique_ptr<DeepLinkRouter> deepLinks_;
   ScopedListener configListener_;
+  ScopedListener themeListener_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
