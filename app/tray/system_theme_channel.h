@@ -1,6 +1,7 @@
 #pragma once
-// SystemThemeChannel: the library's side of "tolva/system_theme", which
-// tells whether the taskbar (the tray's background) is light or dark.
+// SystemThemeChannel: the library's side of "tolva/system_theme". It asks
+// the runner whether the desktop's panel is light or dark and passes the
+// runner's change announcements on to the tray, which swaps its icon.
 
 #include <functional>
 
@@ -14,22 +15,26 @@ inline constexpr const char* kSystemThemeChannel = "tolva/system_theme";
 
 class SystemThemeChannel {
  public:
-  using ThemeChangedCallback = std::function<Task<void>(bool isLight)>;
-
-  // Installs the handler for the runner's "taskbarThemeChanged" calls.
+  // Installs the handler for the runner's calls; construct exactly one.
   explicit SystemThemeChannel(BinaryMessenger& messenger);
   ~SystemThemeChannel();
+  SystemThemeChannel(const SystemThemeChannel&) = delete;
+  SystemThemeChannel& operator=(const SystemThemeChannel&) = delete;
 
-  // True unless the runner answers "dark". Never fails.
+  // True unless the runner answers "dark". A runner without the channel
+  // means light, silently; other failures mean light after a log line.
   Task<bool> isLight();
 
-  // Until this is set, appearance changes from the runner are ignored.
-  void setOnThemeChanged(ThemeChangedCallback callback) { onThemeChanged_ = std::move(callback); }
+  // Called with "is light" on every change the runner announces, without
+  // waiting. Until it is set, announcements are ignored.
+  std::function<Task<void>(bool isLight)> onThemeChanged;
+
+  // Answers every runner call with no value; only "taskbarThemeChanged"
+  // with a map argument has an effect.
+  MethodReply _handleNativeCall(const MethodCall& call);
 
  private:
-  MethodReply handleNativeCall(const MethodCall& call);
   MethodChannel channel_;
-  ThemeChangedCallback onThemeChanged_;
 };
 
 }  // namespace tolva

@@ -24,7 +24,7 @@ const char* iconFor(bool isLight) { return isLight ? kTrayLightIcon : kTrayDarkI
 
 TrayBootstrap::~TrayBootstrap() {
   if (listening_) tray_->removeListener(*this);
-  if (themeHooked_) themeChannel_.setOnThemeChanged({});
+  if (themeHooked_) themeChannel_.onThemeChanged = nullptr;
 }
 
 Task<void> TrayBootstrap::initialize() {
@@ -43,7 +43,7 @@ Task<void> TrayBootstrap::setUp() {
   listening_ = true;
   bool isLight = co_await themeChannel_.isLight();
   co_await tray_->setIcon(iconFor(isLight));
-  themeChannel_.setOnThemeChanged([this](bool light) { return swapIcon(light); });
+  themeChannel_.onThemeChanged = [this](bool light) { return swapIcon(light); };
   themeHooked_ = true;
   co_await tray_->setContextMenu(TrayService::menuFor());
 }
