@@ -4,11 +4,11 @@ namespace tolva {
 
 Task<void> LocalNotificationPresenter::ensureInitialized() {
   if (initialized_) co_return;
-  // The handler may outlive a failed attempt inside the plug-in; it only
-  // forwards to the callback, which lives as long as the presenter.
-  co_await plugin_.initialize([this](const std::optional<std::string>& payload) {
-    if (onActivated_) onActivated_(payload);
+  auto alive = alive_;
+  co_await plugin_.initialize([this, alive](const std::optional<std::string>& payload) {
+    if (*alive && onActivated_) onActivated_(payload);
   });
+  if (!*alive) co_return;
   initialized_ = true;
 }
 

@@ -4,6 +4,7 @@
 // to the web shell page.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ class LocalNotificationPresenter {
 
   LocalNotificationPresenter(ActivationCallback onActivated, NotificationsPlugin& plugin)
       : onActivated_(std::move(onActivated)), plugin_(plugin) {}
+  ~LocalNotificationPresenter() { *alive_ = false; }
+  LocalNotificationPresenter(const LocalNotificationPresenter&) = delete;
+  LocalNotificationPresenter& operator=(const LocalNotificationPresenter&) = delete;
 
   // Initialises the platform service once. A failure leaves the presenter
   // uninitialised, so the next call tries again.
@@ -35,6 +39,9 @@ class LocalNotificationPresenter {
   NotificationsPlugin& plugin_;
   bool initialized_ = false;
   int nextId_ = 0;
+  // The plug-in outlives the page that owns this presenter; a click after
+  // the page is gone must not reach it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tolva
