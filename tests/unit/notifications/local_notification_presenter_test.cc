@@ -70,6 +70,17 @@ TEST(LocalNotificationPresenter, ClickHandsThePayloadToTheActivationCallback) {
   EXPECT_EQ(activated[1], std::nullopt);
 }
 
+TEST(LocalNotificationPresenter, ClicksAfterThePresenterIsGoneAreDropped) {
+  FakeNotificationsPlugin plugin;
+  int activated = 0;
+  {
+    LocalNotificationPresenter presenter([&](const auto&) { ++activated; }, plugin);
+    presenter.present({"T", "", "/x"}).result();
+  }
+  plugin.click("/x");
+  EXPECT_EQ(activated, 0);
+}
+
 TEST(ShowNotificationHandler, AnswersWithTheShownFieldsOrTheTitleError) {
   FakeNotificationsPlugin plugin;
   LocalNotificationPresenter presenter(nullptr, plugin);
