@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -80,10 +81,16 @@ class [[nodiscard]] Task {
 
   // For callers outside coroutines (tests, completion callbacks): the
   // result of a finished task. Rethrows its error.
-  T result() const {
+  T result() const requires std::is_copy_constructible_v<T> {
     auto& promise = handle_.promise();
     if (promise.error) std::rethrow_exception(promise.error);
     return *promise.value;
+  }
+  // Move-only results can be taken once.
+  T result() requires(!std::is_copy_constructible_v<T>) {
+    auto& promise = handle_.promise();
+    if (promise.error) std::rethrow_exception(promise.error);
+    return std::move(*promise.value);
   }
 
   bool await_ready() const noexcept { return done(); }

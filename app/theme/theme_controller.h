@@ -1,8 +1,17 @@
 #pragma once
 // ThemeController: the observable theme mode and page background colour.
 // Created by the application root; changed only by the page's "setTheme".
+//
+// The page's CSS colour parser lives here too, because the controller is
+// the only consumer of its result. It reads hexadecimal (#rgb, #rgba,
+// #rrggbb, #rrggbbaa) and functional (rgb()/rgba() with commas, slashes or
+// blanks) forms; everything else, named colours included, gives none.
+
+#include <optional>
+#include <string>
 
 #include "core/observable.h"
+#include "core/value.h"
 #include "theme/color.h"
 
 namespace tolva {
@@ -10,6 +19,11 @@ namespace tolva {
 enum class ThemeMode { light, dark };
 
 inline constexpr Color kDefaultLightBackground = Color::fromArgb(0xFFF8FAFC);
+inline constexpr Color kDefaultDarkBackground = Color::fromArgb(0xFF1B1E24);
+
+constexpr Color defaultBackground(ThemeMode mode) {
+  return mode == ThemeMode::dark ? kDefaultDarkBackground : kDefaultLightBackground;
+}
 
 class ThemeController : public Observable {
  public:
@@ -17,10 +31,32 @@ class ThemeController : public Observable {
   Color background() const { return background_; }
   // Notifies only when the mode or the colour changes.
   void apply(ThemeMode mode, Color background);
+  // With no background, the mode's default background applies.
+  void apply(ThemeMode mode, std::optional<Color> background) {
+    apply(mode, background.value_or(defaultBackground(mode)));
+  }
 
  private:
   ThemeMode mode_ = ThemeMode::light;
   Color background_ = kDefaultLightBackground;
 };
+
+// "light" or "dark" in any case with blanks around it; anything else,
+// other value types included, gives none.
+std::optional<ThemeMode> parseThemeMode(const Value& value);
+
+// A page's CSS colour text, or none. Throws std::range_error when a
+// component's scaled value is not finite (an exponent beyond the double
+// range), since such a value has no nearest channel value.
+std::optional<Color> parseCssColor(const Value& value);
+
+// The steps of parseCssColor, exposed for tests. `text` is already trimmed
+// and lower-cased; `_parseHex` expects the leading "#".
+std::optional<Color> _parseHex(const std::string& text);
+std::optional<Color> _parseRgb(const std::string& text);
+// One functional component: a number, or a percentage of 255.
+std::optional<uint8_t> _parseChannel(const std::string& piece);
+// Like _parseChannel, except that a plain number is a fraction of 255.
+std::optional<uint8_t> _parseAlpha(const std::string& piece);
 
 }  // namespace tolva

@@ -1,0 +1,33 @@
+#include "gtk/tolva_clients_app.h"
+
+#include <gtkmm/settings.h>
+#include <gtkmm/stylecontext.h>
+
+#include "theme/gtk/theme_css.h"
+
+namespace tolva {
+
+TolvaClientsApp::TolvaClientsApp(Gtk::Window& window, Gtk::Box& contentArea, ServerConfig& config,
+                                 McpEntryActions& entryActions, BinaryMessenger& messenger, PluginRegistry& plugins)
+    : window_(window), contentArea_(contentArea), css_(Gtk::CssProvider::create()) {
+  window_.set_title("Tolva AI");
+  Gtk::StyleContext::add_provider_for_display(window_.get_display(), css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  themeListener_ = ScopedListener(theme_, [this] { applyTheme(); });
+  applyTheme();
+  page_ = std::make_unique<WebShellPage>(config, theme_, entryActions, messenger, plugins);
+  page_->set_hexpand(true);
+  page_->set_vexpand(true);
+  contentArea_.append(*page_);
+}
+
+TolvaClientsApp::~TolvaClientsApp() {
+  if (page_) contentArea_.remove(*page_);
+}
+
+void TolvaClientsApp::applyTheme() {
+  bool dark = theme_.mode() == ThemeMode::dark;
+  window_.get_settings()->property_gtk_application_prefer_dark_theme() = dark;
+  css_->load_from_data(themeCss(themeData(dark ? ThemeMode::dark : ThemeMode::light)));
+}
+
+}  // namespace tolva

@@ -1,0 +1,79 @@
+#include "channels/gtk_window_appearance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace tolva {
+namespace {
+
+// The parsed colour is not clamped; GTK's CSS wants components it can read.
+double paintable(double component) { return std::isnan(component) ? 0.0 : std::clamp(component, 0.0, 1.0); }
+
+}  // namespace
+
+std::function<bool()> weakWindowExists(GtkWindow* window) {
+  auto weak = std::shared_ptr<GWeakRef>(new GWeakRef, [](GWeakRef* ref) {
+    g_weak_ref_clear(ref);
+    delete ref;
+  });
+  g_weak_ref_init(weak.get(), window);
+  return [weak] {
+    GObject* object = static_cast<GObject*>(g_weak_ref_get(weak.get()));
+    if (!object) return false;
+    g_object_unref(object);
+    return true;
+  };
+}
+
+GtkWindowAppearance::GtkWindowAppearance(GtkWindow* window) {
+  g_weak_ref_init(&window_, window);
+  gtk_widget_add_css_class(GTK_WIDGET(window), kCssClass);
+}
+
+GtkWindowAppearance::~GtkWindowAppearance() {
+  if (provider_) {
+    gtk_style_context_remove_provider_for_display(providerDisplay_, GTK_STYLE_PROVIDER(provider_));
+    g_object_unref(provider_);
+    g_object_unref(providerDisplay_);
+  }
+  g_weak_ref_clear(&window_);
+}
+
+bool GtkWindowAppearance::exists() const {
+  GObject* window = static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&window_)));
+  if (!window) return false;
+  g_object_unref(window);
+  return true;
+}
+
+void GtkWindowAppearance::setDark(bool dark) {
+  auto* window = static_cast<GtkWidget*>(g_weak_ref_get(&window_));
+  if (!window) return;
+  g_object_set(gtk_settings_get_for_display(gtk_widget_get_display(window)), "gtk-application-prefer-dark-theme",
+               gboolean(dark), nullptr);
+  g_object_unref(window);
+}
+
+void GtkWindowAppearance::setBackground(const RgbColor& color) {
+  auto* window = static_cast<GtkWidget*>(g_weak_ref_get(&window_));
+  if (!window) return;
+  if (!provider_) {
+    provider_ = gtk_css_provider_new();
+    providerDisplay_ = GDK_DISPLAY(g_object_ref(gtk_widget_get_display(window)));
+    // Above the application's own theme rules, so the window's colour is the
+    // one the runner chose even where the library also styles windows.
+    gtk_style_context_add_provider_for_display(providerDisplay_, GTK_STYLE_PROVIDER(provider_),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  }
+  GdkRGBA rgba{float(paintable(color.red)), float(paintable(color.green)), float(paintable(color.blue)),
+               float(paintable(color.alpha))};
+  char* colorText = gdk_rgba_to_string(&rgba);
+  std::string css = std::string("window.") + kCssClass + " { background-color: " + colorText + "; }";
+  g_free(colorText);
+  gtk_css_provider_load_from_data(provider_, css.c_str(), -1);
+  g_object_unref(window);
+}
+
+}  // namespace tolva

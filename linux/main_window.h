@@ -1,0 +1,40 @@
+#pragma once
+// The main window: the library's content under a hidden title bar. Closing
+// it only hides it; the program keeps running until an explicit quit.
+
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/box.h>
+
+#include <memory>
+
+#include "channels/in_process_messenger.h"
+#include "gtk/plugin_registry.h"
+#include "channels/dock_badge_channel_handler.h"
+#include "channels/system_theme_channel_handler.h"
+#include "channels/theme_channel_handler.h"
+#include "window_channel.h"
+#include "window_drag.h"
+
+namespace tolva {
+
+class MainWindow : public Gtk::ApplicationWindow {
+ public:
+  explicit MainWindow(Gtk::Application& application);
+  ~MainWindow() override;
+
+  // The library's end of the channels.
+  BinaryMessenger& libraryMessenger() { return messengers_.librarySide(); }
+  PluginRegistry& plugins() { return plugins_; }
+
+ private:
+  InProcessMessengerPair messengers_;
+  PluginRegistry plugins_;
+  Gtk::Box content_;
+  WindowDrag drag_;
+  std::unique_ptr<WindowChannel> windowChannel_;
+  std::unique_ptr<DockBadgeChannelHandler> dockBadgeChannel_;
+  std::unique_ptr<ThemeChannelHandler> themeChannel_;
+  std::unique_ptr<SystemThemeChannelHandler> systemThemeChannel_;
+};
+
+}  // namespace tolva

@@ -1,0 +1,329 @@
+#include "plugins/webkit_web_view_plugin.h"
+
+#include <gio/gio.h>
+#include <glib.h>
+#include <gtkmm/widget.h>
+
+#include <stdexcept>
+
+namespace tolva {
+namespace {
+
+// Forwards the page's console calls to the native side. Diagnostics only:
+// a page that posts here directly can do no more than add log lines.
+constexpr const char* kConsoleHookScript = R"JS(
+(function () {
+  const post = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tolvaConsole;
+  if (!post) return;
+  const levels = { log: 'LOG', info: 'LOG', warn: 'WARNING', error: 'ERROR', debug: 'DEBUG' };
+  for (const [name, level] of Object.entries(levels)) {
+    const original = console[name];
+    console[name] = function (...args) {
+      try {
+        const text = args.map((a) => {
+          if (typeof a === 'string') return a;
+          try { return JSON.stringify(a); } catch (e) { return String(a); }
+        }).join(' ');
+        post.postMessage({ level, text });
+      } catch (e) {}
+      return original.apply(this, args);
+    };
+  }
+})();
+)JS";
+
+std::optional<std::string> optionalText(const char* text) {
+  if (!text) return std::nullopt;
+  return std::string(text);
+}
+
+// The engine's name for a load error: the error enum's value name.
+std::string errorTypeName(const GError* error) {
+  GType enumType = G_TYPE_INVALID;
+  if (error->domain == WEBKIT_NETWORK_ERROR) enumType = WEBKIT_TYPE_NETWORK_ERROR;
+  else if (error->domain == WEBKIT_POLICY_ERROR) enumType = WEBKIT_TYPE_POLICY_ERROR;
+  else if (error->domain == WEBKIT_DOWNLOAD_ERROR) enumType = WEBKIT_TYPE_DOWNLOAD_ERROR;
+  else if (error->domain == G_IO_ERROR) enumType = G_TYPE_IO_ERROR_ENUM;
+  if (enumType != G_TYPE_INVALID) {
+    auto* enumClass = static_cast<GEnumClass*>(g_type_class_ref(enumType));
+    GEnumValue* value = g_enum_get_value(enumClass, error->code);
+    std::string name = value ? value->value_name : "";
+    g_type_class_unref(enumClass);
+    if (!name.empty()) return name;
+  }
+  return std::string(g_quark_to_string(error->domain)) + ":" + std::to_string(error->code);
+}
+
+class WebKitController : public WebViewController {
+ public:
+  explicit WebKitController(WebKitWebView* view) : view_(view) {}
+  Task<void> loadUrl(const std::string& url) override {
+    webkit_web_view_load_uri(view_, url.c_str());
+    return readyTask();
+  }
+  Task<void> goBack() override {
+    webkit_web_view_go_back(view_);
+    return readyTask();
+  }
+  Task<bool> canGoBack() override { return readyTask<bool>(webkit_web_view_can_go_back(view_)); }
+  std::optional<std::string> currentUrl() const override { return optionalText(webkit_web_view_get_uri(view_)); }
+  void addScriptHandler(const std::string& name, ScriptHandler handler) override {
+    throw std::logic_error("script handler " + name + " needs the page bridge, which is not installed");
+  }
+  WebKitWebView* view() const { return view_; }
+
+ private:
+  WebKitWebView* view_;
+};
+
+class WebKitView : public PlatformWebView {
+ public:
+  WebKitView(WebKitWebViewPlugin& plugin, WebKitWebView* view, WebViewEvents events)
+      : plugin_(plugin), view_(view), controller_(view), events_(std::move(events)) {
+    g_object_ref_sink(view_);
+    widget_ = Glib::wrap(GTK_WIDGET(view_));
+    widget_->set_hexpand(true);
+    widget_->set_vexpand(true);
+    connectSignals();
+  }
+
+  ~WebKitView() override {
+    for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
+    for (auto& [resource, id] : resourceHandlers_) {
+      g_signal_handler_disconnect(resource, id);
+      g_object_weak_unref(G_OBJECT(resource), &WebKitView::onResourceGone, this);
+    }
+    g_signal_handler_disconnect(webkit_web_view_get_user_content_manager(view_), contentHandler_);
+    webkit_web_view_try_close(view_);
+    g_object_unref(view_);
+  }
+
+  Gtk::Widget& widget() override { return *widget_; }
+  WebViewController& controller() override { return controller_; }
+  const WebViewEvents& events() const { return events_; }
+
+ private:
+  template <class Callback>
+  void connect(const char* signal, Callback callback) {
+    handlers_.push_back(g_signal_connect(view_, signal, G_CALLBACK(callback), this));
+  }
+
+  void connectSignals() {
+    connect("load-changed", +[](WebKitWebView* view, WebKitLoadEvent event, WebKitView* self) {
+      auto uri = optionalText(webkit_web_view_get_uri(view));
+      auto& events = self->events_;
+      if (event == WEBKIT_LOAD_STARTED && events.onLoadStart) events.onLoadStart(self->controller_, uri);
+      if (event == WEBKIT_LOAD_COMMITTED) self->reportMainFrameStatus(uri);
+      if (event == WEBKIT_LOAD_FINISHED && events.onLoadStop) events.onLoadStop(self->controller_, uri);
+    });
+    connect("load-failed", +[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, WebKitView* self) {
+      if (self->events_.onReceivedError)
+        self->events_.onReceivedError(self->controller_, {optionalText(uri), true},
+                                      {errorTypeName(error), error->message});
+      return FALSE;
+    });
+    connect("notify::uri", +[](WebKitWebView* view, GParamSpec*, WebKitView* self) {
+      if (self->events_.onHistoryUpdated)
+        self->events_.onHistoryUpdated(self->controller_, optionalText(webkit_web_view_get_uri(view)), false);
+    });
+    connect("notify::title", +[](WebKitWebView* view, GParamSpec*, WebKitView* self) {
+      if (self->events_.onTitleChanged)
+        self->events_.onTitleChanged(self->controller_, optionalText(webkit_web_view_get_title(view)));
+    });
+    connect("resource-load-started", +[](WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                                         WebKitView* self) {
+      if (resource == webkit_web_view_get_main_resource(view)) return;
+      self->watchSubresource(resource);
+    });
+    connect("create", +[](WebKitWebView* view, WebKitNavigationAction* action, WebKitView* self) -> GtkWidget* {
+      return self->onCreate(view, action);
+    });
+    connect("close", +[](WebKitWebView*, WebKitView* self) {
+      if (self->events_.onCloseWindow) self->events_.onCloseWindow(self->controller_);
+    });
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    contentHandler_ = g_signal_connect(content, "script-message-received::tolvaConsole",
+                                       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitView* self) {
+                                         self->onConsoleMessage(message);
+                                       }),
+                                       this);
+  }
+
+  void reportMainFrameStatus(const std::optional<std::string>& uri) {
+    WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
+    guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (status >= 400 && events_.onReceivedHttpError)
+      events_.onReceivedHttpError(controller_, {uri, true}, {static_cast<int>(status)});
+  }
+
+  void watchSubresource(WebKitWebResource* resource) {
+    gulong id = g_signal_connect(resource, "finished", G_CALLBACK(+[](WebKitWebResource* resource, WebKitView* self) {
+                                   self->onSubresourceFinished(resource);
+                                 }),
+                                 this);
+    resourceHandlers_[resource] = id;
+    g_object_weak_ref(G_OBJECT(resource), &WebKitView::onResourceGone, this);
+  }
+
+  static void onResourceGone(gpointer data, GObject* gone) {
+    static_cast<WebKitView*>(data)->resourceHandlers_.erase(reinterpret_cast<WebKitWebResource*>(gone));
+  }
+
+  void onSubresourceFinished(WebKitWebResource* resource) {
+    WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+    guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (status >= 400 && events_.onReceivedHttpError)
+      events_.onReceivedHttpError(controller_, {optionalText(webkit_web_resource_get_uri(resource)), false},
+                                  {static_cast<int>(status)});
+  }
+
+  void onConsoleMessage(JSCValue* message) {
+    if (!events_.onConsoleMessage || !jsc_value_is_object(message)) return;
+    auto property = [message](const char* name) {
+      JSCValue* value = jsc_value_object_get_property(message, name);
+      char* text = jsc_value_to_string(value);
+      std::string result = text ? text : "";
+      g_free(text);
+      g_object_unref(value);
+      return result;
+    };
+    events_.onConsoleMessage(controller_, {property("level"), property("text")});
+  }
+
+  GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action) {
+    if (!events_.onCreateWindow) return nullptr;
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    std::optional<std::string> url = request ? optionalText(webkit_uri_request_get_uri(request)) : std::nullopt;
+    if (url && url->empty()) url.reset();
+    // The page's window object exists only if the view for it is returned
+    // now, so a related view is offered for the duration of the handler's
+    // synchronous part: the sign-in popup adopts it there.
+    auto* related = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
+                                                 plugin_.settings(), nullptr));
+    g_object_ref_sink(related);
+    int windowId = plugin_.offerPendingWindow(related);
+    detach(events_.onCreateWindow(controller_, {url, windowId}));
+    bool adopted = plugin_.takePendingWindow(windowId) == nullptr;
+    if (!adopted) plugin_.dropPendingWindow(windowId);
+    if (!adopted) {
+      g_object_unref(related);
+      return nullptr;
+    }
+    // The engine takes its own reference to the view it is given.
+    return GTK_WIDGET(related);
+  }
+
+  WebKitWebViewPlugin& plugin_;
+  WebKitWebView* view_;
+  WebKitController controller_;
+  WebViewEvents events_;
+  Gtk::Widget* widget_ = nullptr;
+  std::vector<gulong> handlers_;
+  gulong contentHandler_ = 0;
+  std::map<WebKitWebResource*, gulong> resourceHandlers_;
+};
+
+std::string folderUnder(const char* base, const char* name) {
+  gchar* path = g_build_filename(base, name, nullptr);
+  std::string result = path;
+  g_free(path);
+  return result;
+}
+
+}  // namespace
+
+std::string defaultWebDataDirectory() { return folderUnder(g_get_user_data_dir(), "tolva"); }
+std::string defaultWebCacheDirectory() { return folderUnder(g_get_user_cache_dir(), "tolva"); }
+
+WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory) {
+  session_ = webkit_network_session_new(dataDirectory.c_str(), cacheDirectory.c_str());
+  WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
+  webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  std::string cookieFile = folderUnder(dataDirectory.c_str(), "cookies.sqlite");
+  webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // One web application, not a general browser: the smaller in-memory
+  // cache of the document-browser model is enough (the disk cache stays).
+  webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+
+  const WebViewSettings& s = persistentWebViewSettings();
+  settings_ = webkit_settings_new();
+  g_object_set(settings_,
+               "enable-javascript", s.javaScriptEnabled,
+               "javascript-can-open-windows-automatically", s.javaScriptCanOpenWindowsAutomatically,
+               "enable-page-cache", s.cacheEnabled,
+               "enable-html5-local-storage", s.domStorageEnabled,
+               "enable-html5-database", s.databaseEnabled,
+               "media-playback-requires-user-gesture", s.mediaPlaybackRequiresUserGesture,
+               "enable-back-forward-navigation-gestures", s.allowsBackForwardNavigationGestures,
+               "enable-fullscreen", s.isElementFullscreenEnabled,
+               "enable-developer-extras", s.isInspectable,
+               nullptr);
+}
+
+WebKitWebViewPlugin::~WebKitWebViewPlugin() {
+  if (processAnchor_) g_object_remove_weak_pointer(G_OBJECT(processAnchor_), reinterpret_cast<gpointer*>(&processAnchor_));
+  for (auto& [id, view] : pendingWindows_) g_object_unref(view);
+  g_object_unref(settings_);
+  g_object_unref(session_);
+}
+
+int WebKitWebViewPlugin::offerPendingWindow(WebKitWebView* related) {
+  int id = nextWindowId_++;
+  pendingWindows_[id] = WEBKIT_WEB_VIEW(g_object_ref(related));
+  return id;
+}
+
+WebKitWebView* WebKitWebViewPlugin::takePendingWindow(int windowId) {
+  auto it = pendingWindows_.find(windowId);
+  if (it == pendingWindows_.end()) return nullptr;
+  WebKitWebView* view = it->second;
+  pendingWindows_.erase(it);
+  return view;  // the caller owns the reference
+}
+
+void WebKitWebViewPlugin::dropPendingWindow(int windowId) {
+  if (WebKitWebView* view = takePendingWindow(windowId)) g_object_unref(view);
+}
+
+std::unique_ptr<PlatformWebView> WebKitWebViewPlugin::createWebView(WebViewCreateParams params) {
+  WebKitWebView* view = nullptr;
+  bool adopted = false;
+  if (params.windowId) {
+    view = takePendingWindow(*params.windowId);
+    adopted = view != nullptr;
+  }
+  if (!view) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    // Every tab shows the same site, so the tabs share one web process:
+    // each new view is related to a living one. Only the first view (or the
+    // first after all others closed) starts a process of its own.
+    if (processAnchor_) {
+      view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processAnchor_, "settings", settings_,
+                                          "user-content-manager", content, nullptr));
+    } else {
+      view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, "settings", settings_,
+                                          "user-content-manager", content, nullptr));
+      processAnchor_ = view;
+      g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&processAnchor_));
+    }
+    g_object_unref(content);
+    g_object_ref(view);  // match the reference an adopted view carries
+  }
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  webkit_user_content_manager_register_script_message_handler(content, "tolvaConsole", nullptr);
+  WebKitUserScript* hook = webkit_user_script_new(kConsoleHookScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, hook);
+  webkit_user_script_unref(hook);
+  webkit_web_view_set_zoom_level(view, persistentWebViewSettings().pageZoom);
+
+  auto onCreated = params.events.onCreated;
+  auto platformView = std::make_unique<WebKitView>(*this, view, std::move(params.events));
+  g_object_unref(view);  // WebKitView holds its own reference now
+  if (onCreated) onCreated(platformView->controller());
+  if (!adopted && params.initialUrl) webkit_web_view_load_uri(view, params.initialUrl->c_str());
+  return platformView;
+}
+
+}  // namespace tolva

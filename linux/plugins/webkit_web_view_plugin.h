@@ -1,0 +1,42 @@
+#pragma once
+// The web view plug-in over WebKitGTK 6. Every view shares one persistent
+// network session (cookies, storage and cache survive restarts).
+
+#include <webkit/webkit.h>
+
+#include <map>
+#include <string>
+
+#include "gtk/web_view_plugin.h"
+
+namespace tolva {
+
+class WebKitWebViewPlugin : public WebViewPlugin {
+ public:
+  // Data and cache folders of the persistent session.
+  WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory);
+  ~WebKitWebViewPlugin() override;
+
+  std::unique_ptr<PlatformWebView> createWebView(WebViewCreateParams params) override;
+
+  // Window requests of pages that the current onCreateWindow call may adopt.
+  WebKitWebView* takePendingWindow(int windowId);
+  int offerPendingWindow(WebKitWebView* related);
+  void dropPendingWindow(int windowId);
+
+  WebKitSettings* settings() const { return settings_; }
+  WebKitNetworkSession* session() const { return session_; }
+
+ private:
+  WebKitNetworkSession* session_;
+  WebKitSettings* settings_;
+  std::map<int, WebKitWebView*> pendingWindows_;
+  WebKitWebView* processAnchor_ = nullptr;  // weak: a living tab view
+  int nextWindowId_ = 1;
+};
+
+// Defaults for the environment of this user: $XDG_DATA_HOME/tolva, $XDG_CACHE_HOME/tolva.
+std::string defaultWebDataDirectory();
+std::string defaultWebCacheDirectory();
+
+}  // namespace tolva

@@ -1,0 +1,31 @@
+#include "window_channel.h"
+
+namespace tolva {
+
+WindowChannel::WindowChannel(BinaryMessenger& messenger, Gtk::Application& application, Gtk::Window& window,
+                             WindowDrag& drag)
+    : channel_(messenger, "tolva/window"), application_(application), window_(&window), drag_(drag) {
+  channel_.setMethodCallHandler([this](const MethodCall& call) { return handle(call); });
+}
+
+MethodReply WindowChannel::handle(const MethodCall& call) {
+  if (call.method == "show") {
+    if (window_) window_->present();
+    return MethodReply::success();
+  }
+  if (call.method == "hide") {
+    if (window_) window_->set_visible(false);
+    return MethodReply::success();
+  }
+  if (call.method == "startDrag") {
+    if (window_) drag_.beginMove(*window_);
+    return MethodReply::success();
+  }
+  if (call.method == "quit") {
+    application_.quit();
+    return MethodReply::success();
+  }
+  return MethodReply::notImplemented();
+}
+
+}  // namespace tolva

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs the built test suite under a virtual display and a private session bus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${TOLVA_BUILD_DIR:-build}
+
+# The web engine under Xvfb as root needs these; they belong to tests only.
+export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
+export WEBKIT_DISABLE_DMABUF_RENDERER=1
+export LIBGL_ALWAYS_SOFTWARE=1
+export GDK_BACKEND=x11
+export NO_AT_BRIDGE=1
+export GTK_A11Y=none
+export GSETTINGS_BACKEND=memory
+
+exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+  dbus-run-session -- ctest --test-dir "$build_dir" --output-on-failure "$@"

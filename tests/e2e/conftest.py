@@ -1,0 +1,281 @@
+"""End-to-end harness: the real `tolva` binary against a loopback server.
+
+Each test gets
+  * `server`: a threaded HTTP server on 127.0.0.1 that serves fixture pages,
+    records every request and collects what pages POST to /report;
+  * `bus`: a private D-Bus session bus (no service activation), so stand-in
+    daemons started by the test are the only peers;
+  * `profile`: a temporary HOME with XDG folders and the preferences seeded
+    with the server's base URL;
+  * `launch`: starts the client on that bus with that profile and gives a
+    `Client` handle that reads its standard output line by line.
+"""
+
+import http.server
+import json
+import os
+import queue
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+from pathlib import Path
+
+import pytest
+
+HERE = Path(__file__).resolve().parent
+SOURCE_DIR = Path(os.environ.get("TOLVA_SOURCE_DIR", HERE.parent.parent))
+BINARY = os.environ.get("TOLVA_BINARY", str(SOURCE_DIR / "build" / "tolva"))
+
+DEFAULT_PAGE = """<!doctype html><html><head><title>Specs</title></head>
+<body><h1>Specs</h1><script>console.log('ready')</script></body></html>"""
+
+
+class Server:
+    def __init__(self):
+        self.pages = {"/specs": DEFAULT_PAGE}
+        self.requests = []
+        self.reports = []
+        self._changed = threading.Condition()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def _record(self):
+                with server._changed:
+                    server.requests.append(self.path)
+                    server._changed.notify_all()
+
+            def do_GET(self):
+                self._record()
+                path = urllib.parse.urlsplit(self.path).path
+                page = server.pages.get(path)
+                if page is None:
+                    self.send_response(404)
+                    self.send_header("Content-Type", "text/plain")
+                    self.end_headers()
+                    self.wfile.write(b"not found")
+                    return
+                body = page.encode() if isinstance(page, str) else page
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_POST(self):
+                self._record()
+                length = int(self.headers.get("Content-Length", "0"))
+                body = self.rfile.read(length).decode()
+                try:
+                    value = json.loads(body)
+                except ValueError:
+                    value = body
+                with server._changed:
+                    server.reports.append(value)
+                    server._changed.notify_all()
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        self.base = f"http://127.0.0.1:{self.port}"
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def wait_for_request(self, pattern, timeout=30):
+        """Waits for a request whose path (with query) matches `pattern`."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for path in self.requests:
+                    if regex.search(path):
+                        return path
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    raise AssertionError(f"no request matching {pattern!r}; saw {self.requests}")
+                self._changed.wait(remaining)
+
+    def wait_for_reports(self, count, timeout=30):
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while len(self.reports) < count:
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    raise AssertionError(f"expected {count} reports, got {self.reports}")
+                self._changed.wait(remaining)
+            return list(self.reports)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Bus:
+    def __init__(self):
+        self.process = subprocess.Popen(
+            ["dbus-daemon", f"--config-file={HERE / 'private-bus.conf'}", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, text=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            raise RuntimeError("private D-Bus daemon did not start")
+
+    def env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address}
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Profile:
+    def __init__(self, base_url):
+        self.root = Path(tempfile.mkdtemp(prefix="tolva-e2e-"))
+        self.home = self.root / "home"
+        self.config = self.root / "config"
+        self.data = self.root / "data"
+        self.cache = self.root / "cache"
+        for folder in (self.home, self.config, self.data, self.cache):
+            folder.mkdir(parents=True)
+        self.preferences = self.config / "tolva" / "preferences.ini"
+        if base_url is not None:
+            self.seed(base_url)
+
+    def seed(self, base_url):
+        self.preferences.parent.mkdir(parents=True, exist_ok=True)
+        self.preferences.write_text(f"[preferences]\ntolva.server_base_url={base_url}\n")
+
+    def env(self):
+        return {
+            "HOME": str(self.home),
+            "XDG_CONFIG_HOME": str(self.config),
+            "XDG_DATA_HOME": str(self.data),
+            "XDG_CACHE_HOME": str(self.cache),
+            "XDG_RUNTIME_DIR": str(self.root),
+        }
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Client:
+    def __init__(self, args, env):
+        self.lines = []
+        self._queue = queue.Queue()
+        self.process = subprocess.Popen(
+            [BINARY, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+            text=True, errors="replace", start_new_session=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            line = line.rstrip("\n")
+            self.lines.append(line)
+            self._queue.put(line)
+
+    def wait_for_line(self, pattern, timeout=30):
+        """Waits for an output line matching `pattern` (seen before or later)."""
+        regex = re.compile(pattern)
+        for line in list(self.lines):
+            if regex.search(line):
+                return line
+        deadline = time.monotonic() + timeout
+        while True:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                tail = "\n".join(self.lines[-40:])
+                raise AssertionError(f"no output line matching {pattern!r}; last lines:\n{tail}")
+            try:
+                line = self._queue.get(timeout=remaining)
+            except queue.Empty:
+                continue
+            if regex.search(line):
+                return line
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.running():
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        else:
+            # The client is gone; its web processes may not be.
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+def client_env(profile, bus, extra=None):
+    env = dict(os.environ)
+    env.update(profile.env())
+    env.update(bus.env())
+    env.update({
+        "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1",
+        "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
+        "LIBGL_ALWAYS_SOFTWARE": "1",
+        "GDK_BACKEND": "x11",
+        "NO_AT_BRIDGE": "1",
+        "GTK_A11Y": "none",
+        "GSETTINGS_BACKEND": "memory",
+    })
+    env.update(extra or {})
+    return env
+
+
+@pytest.fixture
+def server():
+    s = Server()
+    yield s
+    s.close()
+
+
+@pytest.fixture
+def bus():
+    b = Bus()
+    yield b
+    b.close()
+
+
+@pytest.fixture
+def profile(server):
+    p = Profile(server.base)
+    yield p
+    p.close()
+
+
+@pytest.fixture
+def launch(profile, bus):
+    clients = []
+
+    def start(*args, env=None):
+        client = Client(list(args), client_env(profile, bus, env))
+        clients.append(client)
+        return client
+
+    yield start
+    for client in reversed(clients):
+        client.stop()
+
+
+def wait_until(predicate, timeout=20, interval=0.1, message="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out waiting for {message}")

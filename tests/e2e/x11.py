@@ -1,0 +1,46 @@
+"""Small X11 helpers for looking at and closing the client's window."""
+
+from Xlib import X, display, protocol
+
+
+def find_windows(title):
+    d = display.Display()
+    found = []
+
+    def walk(window):
+        try:
+            name = window.get_wm_name()
+            children = window.query_tree().children
+        except Exception:
+            return
+        if name == title:
+            found.append(window)
+        for child in children:
+            walk(child)
+
+    walk(d.screen().root)
+    return d, found
+
+
+def is_mapped(title):
+    d, windows = find_windows(title)
+    try:
+        return any(w.get_attributes().map_state == X.IsViewable for w in windows)
+    finally:
+        d.close()
+
+
+def request_close(title):
+    """Asks the window to close, as a window manager's close button does."""
+    d, windows = find_windows(title)
+    try:
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        for w in windows:
+            event = protocol.event.ClientMessage(
+                window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            w.send_event(event)
+        d.flush()
+        return bool(windows)
+    finally:
+        d.close()

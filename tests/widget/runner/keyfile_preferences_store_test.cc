@@ -1,0 +1,73 @@
+#include "plugins/keyfile_preferences_store.h"
+
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/main_loop.h"
+
+namespace tolva {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::runUntilDone;
+
+struct TempFolder {
+  fs::path path = fs::path(g_dir_make_tmp("tolva-prefs-XXXXXX", nullptr));
+  ~TempFolder() {
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(path);
+  }
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(KeyFilePreferencesStore, WritesAtomicallyAndReadsBackAfterRestart) {
+  TempFolder folder;
+  fs::path file = folder.path / "tolva" / "preferences.ini";
+  {
+    KeyFilePreferencesStore store(file);
+    EXPECT_EQ(store.getString("tolva.server_base_url"), std::nullopt);
+    auto write = store.setString("tolva.server_base_url", "https://x.example/");
+    ASSERT_TRUE(runUntilDone(write));
+    write.result();
+  }
+  EXPECT_NE(readFile(file).find("[preferences]\ntolva.server_base_url=https://x.example/"), std::string::npos);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::others_all, fs::perms::none);
+  KeyFilePreferencesStore reopened(file);
+  EXPECT_EQ(reopened.getString("tolva.server_base_url"), "https://x.example/");
+}
+
+TEST(KeyFilePreferencesStore, CorruptFileIsKeptAsideAndDefaultsApply) {
+  TempFolder folder;
+  fs::path file = folder.path / "preferences.ini";
+  std::ofstream(file) << "[preferences\nnot a key file \xff";
+  KeyFilePreferencesStore store(file);
+  EXPECT_EQ(store.getString("tolva.server_base_url"), std::nullopt);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(readFile(folder.path / "preferences.ini.corrupt"), "[preferences\nnot a key file \xff");
+}
+
+TEST(KeyFilePreferencesStore, FailedWriteIsReportedAndTouchesNothing) {
+  TempFolder folder;
+  // A folder where the file should be: unreadable as preferences and
+  // impossible to replace, whoever runs the test.
+  fs::path file = folder.path / "preferences.ini";
+  fs::create_directory(file);
+  KeyFilePreferencesStore store(file);
+  EXPECT_EQ(store.getString("tolva.server_base_url"), std::nullopt);
+  auto write = store.setString("tolva.server_base_url", "https://new/");
+  ASSERT_TRUE(runUntilDone(write));
+  EXPECT_THROW(write.result(), std::runtime_error);
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_FALSE(fs::exists(folder.path / "preferences.ini.corrupt"));
+}
+
+}  // namespace
+}  // namespace tolva
