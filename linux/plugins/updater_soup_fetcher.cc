@@ -137,7 +137,9 @@ Task<void> SoupUpdateFetcher::stream(const std::string& url, std::uint64_t maxBy
 
 Task<std::string> SoupUpdateFetcher::fetchText(const std::string& url, std::uint64_t maxBytes) {
   std::string text;
-  co_await stream(url, maxBytes, [&text](const char* data, gsize size) { text.append(data, size); });
+  // Named sinks: see LocalNotificationPresenter::ensureInitialized on g++ 12.
+  auto append = [&text](const char* data, gsize size) { text.append(data, size); };
+  co_await stream(url, maxBytes, append);
   co_return text;
 }
 
@@ -150,14 +152,15 @@ Task<void> SoupUpdateFetcher::downloadTo(const std::string& url, const std::stri
   std::string writeError;
   // Local writes of 64 KiB chunks are short; writing them synchronously
   // keeps the order simple without holding the download in memory.
-  co_await stream(url, maxBytes, [&](const char* data, gsize size) {
+  auto write = [&](const char* data, gsize size) {
     if (!writeError.empty()) return;
     GError* failure = nullptr;
     if (!g_output_stream_write_all(G_OUTPUT_STREAM(out.get()), data, size, nullptr, nullptr, &failure)) {
       writeError = failure->message;
       g_error_free(failure);
     }
-  });
+  };
+  co_await stream(url, maxBytes, write);
   if (!writeError.empty()) throw std::runtime_error("cannot write the download: " + writeError);
   if (!g_output_stream_close(G_OUTPUT_STREAM(out.get()), nullptr, &error)) throw errorFrom(error);
 }
