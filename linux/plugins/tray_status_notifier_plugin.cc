@@ -26,6 +26,7 @@ constexpr const char* kItemIntrospection = R"xml(<node>
   <property name="Status" type="s" access="read"/>
   <property name="WindowId" type="i" access="read"/>
   <property name="IconName" type="s" access="read"/>
+  <property name="IconThemePath" type="s" access="read"/>
   <property name="IconPixmap" type="a(iiay)" access="read"/>
   <property name="OverlayIconName" type="s" access="read"/>
   <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
@@ -53,9 +54,11 @@ GDBusInterfaceInfo* itemInterfaceInfo() {
   return node->interfaces[0];
 }
 
+}  // namespace
+
 // Installed assets first, then the source tree's (for runs from a build
 // directory). Only plain file names under "assets/" are accepted.
-std::string resolveAsset(const std::string& assetPath) {
+std::string resolveTrayAsset(const std::string& assetPath) {
   const std::string prefix = "assets/";
   std::string name = assetPath.rfind(prefix, 0) == 0 ? assetPath.substr(prefix.size()) : "";
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
@@ -67,6 +70,8 @@ std::string resolveAsset(const std::string& assetPath) {
   }
   throw std::runtime_error("asset not found: " + assetPath);
 }
+
+namespace {
 
 TrayIconPixmap toPixmap(GdkPixbuf* source, int size) {
   GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_BILINEAR);
@@ -99,7 +104,7 @@ GVariant* pixmapsVariant(const std::vector<TrayIconPixmap>& pixmaps) {
 }  // namespace
 
 std::vector<TrayIconPixmap> loadTrayIconPixmaps(const std::string& assetPath) {
-  std::string path = resolveAsset(assetPath);
+  std::string path = resolveTrayAsset(assetPath);
   GError* error = nullptr;
   GdkPixbuf* source = gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (!source) {
@@ -148,6 +153,13 @@ void StatusNotifierTrayPlugin::removeListener(TrayListener& listener) {
 
 Task<void> StatusNotifierTrayPlugin::setIcon(const std::string& assetPath) {
   icon_ = loadTrayIconPixmaps(assetPath);
+  std::string file = resolveTrayAsset(assetPath);
+  gchar* directory = g_path_get_dirname(file.c_str());
+  gchar* basename = g_path_get_basename(file.c_str());
+  iconThemePath_ = directory;
+  iconName_ = std::string(basename).substr(0, std::string(basename).rfind('.'));
+  g_free(directory);
+  g_free(basename);
   if (itemRegistration_) {
     g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewIcon", nullptr, nullptr);
   }
@@ -293,6 +305,8 @@ GVariant* StatusNotifierTrayPlugin::itemProperty(const gchar* name) {
   if (g_strcmp0(name, "Status") == 0) return g_variant_new_string("Active");
   if (g_strcmp0(name, "WindowId") == 0) return g_variant_new_int32(0);
   if (g_strcmp0(name, "IconPixmap") == 0) return pixmapsVariant(icon_);
+  if (g_strcmp0(name, "IconName") == 0) return g_variant_new_string(iconName_.c_str());
+  if (g_strcmp0(name, "IconThemePath") == 0) return g_variant_new_string(iconThemePath_.c_str());
   if (g_strcmp0(name, "OverlayIconPixmap") == 0 || g_strcmp0(name, "AttentionIconPixmap") == 0) {
     return pixmapsVariant({});
   }
@@ -301,8 +315,7 @@ GVariant* StatusNotifierTrayPlugin::itemProperty(const gchar* name) {
   }
   if (g_strcmp0(name, "ItemIsMenu") == 0) return g_variant_new_boolean(FALSE);
   if (g_strcmp0(name, "Menu") == 0) return g_variant_new_object_path(kMenuPath);
-  // IconName, OverlayIconName, AttentionIconName, AttentionMovieName: the
-  // icon travels as pixels, so hosts need no icon theme lookup.
+  // OverlayIconName, AttentionIconName, AttentionMovieName: not used.
   return g_variant_new_string("");
 }
 

@@ -27,8 +27,12 @@ struct TrayIconPixmap {
   std::vector<uint8_t> argb;
 };
 
-// Loads an application asset ("assets/<name>.png") at a few sizes for the
-// host to choose from. Throws when the asset cannot be read.
+// The file of an application asset ("assets/<name>.png"): installed assets
+// first, then the source tree's. Throws for other paths or a missing file.
+std::string resolveTrayAsset(const std::string& assetPath);
+
+// Loads an application asset at a few sizes for the host to choose from.
+// Throws when the asset cannot be read.
 std::vector<TrayIconPixmap> loadTrayIconPixmaps(const std::string& assetPath);
 
 class StatusNotifierTrayPlugin : public TrayPlugin {
@@ -79,6 +83,9 @@ class StatusNotifierTrayPlugin : public TrayPlugin {
   bool loggedNoWatcher_ = false;
   TrayListener* listener_ = nullptr;
   std::vector<TrayIconPixmap> icon_;
+  // The same icon by name, for hosts that look icons up in a folder.
+  std::string iconName_;
+  std::string iconThemePath_;
   TrayDbusMenu menu_;
 };
 

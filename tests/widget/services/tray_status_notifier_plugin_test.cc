@@ -217,6 +217,22 @@ TEST_F(TrayOnBus, TheIconTravelsAsArgbPixmaps) {
   g_variant_unref(pixmaps);
   g_variant_unref(boxed);
   g_variant_unref(reply);
+
+  // The same icon by name and folder, for hosts that do not read pixmaps.
+  auto property = [&](const char* name) {
+    GVariant* got = callItem(bus, plugin, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", name), "(v)");
+    if (!got) return std::string();
+    GVariant* value = nullptr;
+    g_variant_get(got, "(v)", &value);
+    std::string text = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
+    g_variant_unref(got);
+    return text;
+  };
+  std::string folder = property("IconThemePath");
+  EXPECT_EQ(property("IconName"), "tray_icon_macos_dark");
+  EXPECT_TRUE(g_file_test((folder + "/tray_icon_macos_dark.png").c_str(), G_FILE_TEST_IS_REGULAR)) << folder;
 }
 
 TEST(StatusNotifierTrayPlugin, MissingAssetsFailSetIcon) {
