@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "tabs/web_view.h"
+
 namespace tolva {
 
 namespace {
@@ -19,6 +21,12 @@ std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
   if (!target || target->empty()) return std::nullopt;
   if (isAbsoluteUrl(*target)) return *target;
   return baseUrl + *target;
+}
+
+void openNotificationTarget(WebViewController* activeController, const std::string& baseUrl,
+                            const std::optional<std::string>& target) {
+  if (!target || target->empty() || !activeController) return;
+  if (auto url = notificationTargetUrl(baseUrl, target)) detach(activeController->loadUrl(*url));
 }
 
 }  // namespace tolva

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/fakes/fake_web_view.h"
 #include "unit/notifications/fake_notifications_plugin.h"
 #include "notifications/notification_service.h"
 #include "notifications/notification_target.h"
@@ -120,6 +121,16 @@ TEST(NotificationTargetUrl, JoinsRelativeTargetsAsPlainText) {
   for (const auto& c : cases) {
     EXPECT_EQ(notificationTargetUrl(c.base, c.target), c.expected) << c.base << " + " << c.target.value_or("(none)");
   }
+}
+
+TEST(OpenNotificationTarget, LoadsInTheActiveTabOrDropsTheClick) {
+  testing_support::FakeController active;
+  openNotificationTarget(&active, "https://app.tolva.ai/", "/specs/1");
+  openNotificationTarget(&active, "https://app.tolva.ai/", "https://other.example/x");
+  openNotificationTarget(&active, "https://app.tolva.ai/", "");
+  openNotificationTarget(&active, "https://app.tolva.ai/", std::nullopt);
+  EXPECT_EQ(active.loads, (std::vector<std::string>{"https://app.tolva.ai//specs/1", "https://other.example/x"}));
+  EXPECT_NO_THROW(openNotificationTarget(nullptr, "https://app.tolva.ai", "/specs/1")) << "no web view yet";
 }
 
 }  // namespace
