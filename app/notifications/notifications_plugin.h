@@ -1,0 +1,32 @@
+#pragma once
+// NotificationsPlugin: the platform's local notification service. The Linux
+// program implements it over org.freedesktop.Notifications; tests use a
+// recording fake.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/task.h"
+
+namespace tolva {
+
+class NotificationsPlugin {
+ public:
+  // Receives the payload of a notification the user clicked (none when the
+  // notification was shown without one).
+  using ActivationHandler = std::function<void(const std::optional<std::string>& payload)>;
+
+  virtual ~NotificationsPlugin() = default;
+
+  // Prepares the service and installs the activation handler, replacing an
+  // earlier one. Completes when the service is ready; throws when it is not.
+  virtual Task<void> initialize(ActivationHandler onActivated) = 0;
+
+  // Completes when the notification has been handed to the system.
+  // `id` is the client's own identifier for the notification.
+  virtual Task<void> show(int id, const std::string& title, const std::string& body,
+                          const std::optional<std::string>& payload) = 0;
+};
+
+}  // namespace tolva

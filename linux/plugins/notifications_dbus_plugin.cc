@@ -1,0 +1,214 @@
+#include "plugins/notifications_dbus_plugin.h"
+
+#include <stdexcept>
+
+#include "core/debug_log.h"
+
+namespace tolva {
+
+namespace {
+
+constexpr const char* kBusName = "org.freedesktop.Notifications";
+constexpr const char* kObjectPath = "/org/freedesktop/Notifications";
+constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr int kCallTimeoutMs = 10000;
+
+using VariantPtr = std::shared_ptr<GVariant>;
+
+std::runtime_error errorFrom(GError* error) {
+  g_dbus_error_strip_remote_error(error);
+  std::runtime_error result(error->message);
+  g_error_free(error);
+  return result;
+}
+
+// Page texts are UTF-8 already; this keeps a stray invalid byte from
+// aborting the message construction.
+std::string validUtf8(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result(valid);
+  g_free(valid);
+  return result;
+}
+
+Task<GDBusConnection*> connectTo(const std::string& address) {
+  Completer<GDBusConnection*> done;
+  auto* pending = new Completer<GDBusConnection*>(done);
+  auto finish = [](GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Completer<GDBusConnection*>> completer(static_cast<Completer<GDBusConnection*>*>(data));
+    GError* error = nullptr;
+    GDBusConnection* connection = g_bus_get_finish(result, &error);
+    if (connection) completer->complete(connection);
+    else completer->fail(std::make_exception_ptr(errorFrom(error)));
+  };
+  auto finishAddress = [](GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Completer<GDBusConnection*>> completer(static_cast<Completer<GDBusConnection*>*>(data));
+    GError* error = nullptr;
+    GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
+    if (connection) completer->complete(connection);
+    else completer->fail(std::make_exception_ptr(errorFrom(error)));
+  };
+  if (address.empty()) {
+    g_bus_get(G_BUS_TYPE_SESSION, nullptr, finish, pending);
+  } else {
+    auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
+    g_dbus_connection_new_for_address(address.c_str(), flags, nullptr, nullptr, finishAddress, pending);
+  }
+  co_return co_await done.wait();
+}
+
+Task<VariantPtr> callDaemon(GDBusConnection* connection, const char* method, GVariant* parameters,
+                            const char* replyType) {
+  Completer<VariantPtr> done;
+  auto* pending = new Completer<VariantPtr>(done);
+  g_dbus_connection_call(
+      connection, kBusName, kObjectPath, kInterface, method, parameters, G_VARIANT_TYPE(replyType),
+      G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Completer<VariantPtr>> completer(static_cast<Completer<VariantPtr>*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (reply) completer->complete(VariantPtr(reply, g_variant_unref));
+        else completer->fail(std::make_exception_ptr(errorFrom(error)));
+      },
+      pending);
+  co_return co_await done.wait();
+}
+
+}  // namespace
+
+DbusNotificationsPlugin::DbusNotificationsPlugin(std::string busAddress) : busAddress_(std::move(busAddress)) {}
+
+DbusNotificationsPlugin::~DbusNotificationsPlugin() {
+  *alive_ = false;
+  if (connection_) {
+    if (actionSubscription_) g_dbus_connection_signal_unsubscribe(connection_, actionSubscription_);
+    if (closedSubscription_) g_dbus_connection_signal_unsubscribe(connection_, closedSubscription_);
+    g_object_unref(connection_);
+  }
+}
+
+Task<GDBusConnection*> DbusNotificationsPlugin::connection() {
+  if (connection_) co_return connection_;
+  auto alive = alive_;
+  GDBusConnection* connection = co_await connectTo(busAddress_);
+  if (!*alive) {
+    g_object_unref(connection);
+    throw std::runtime_error("the notifications plug-in is gone");
+  }
+  // Two callers may have connected at once; keep the first connection.
+  if (connection_) g_object_unref(connection);
+  else connection_ = connection;
+  co_return connection_;
+}
+
+Task<void> DbusNotificationsPlugin::ensureListening() {
+  GDBusConnection* bus = co_await connection();
+  if (actionSubscription_) co_return;
+  // Subscribing by the daemon's well-known name makes GDBus accept the
+  // signals only from the current owner of that name, so another client on
+  // the bus cannot fake a click.
+  auto onSignal = [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* member,
+                     GVariant* parameters, gpointer self) {
+    static_cast<DbusNotificationsPlugin*>(self)->onSignal(member, parameters);
+  };
+  actionSubscription_ = g_dbus_connection_signal_subscribe(bus, kBusName, kInterface, "ActionInvoked", kObjectPath,
+                                                           nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
+  closedSubscription_ = g_dbus_connection_signal_subscribe(bus, kBusName, kInterface, "NotificationClosed",
+                                                           kObjectPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal,
+                                                           this, nullptr);
+}
+
+Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
+  auto alive = alive_;
+  std::optional<std::string> failure;
+  try {
+    co_await ensureListening();
+    VariantPtr reply = co_await callDaemon(connection_, "GetCapabilities", nullptr, "(as)");
+    if (!*alive) co_return;
+    GVariantIter* capabilities = nullptr;
+    g_variant_get(reply.get(), "(as)", &capabilities);
+    const gchar* capability = nullptr;
+    bodyMarkup_ = false;
+    while (g_variant_iter_loop(capabilities, "&s", &capability)) {
+      if (g_strcmp0(capability, "body-markup") == 0) bodyMarkup_ = true;
+    }
+    g_variant_iter_free(capabilities);
+    capabilitiesKnown_ = true;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (failure) {
+    if (*alive && !loggedUnavailable_) {
+      loggedUnavailable_ = true;
+      debugPrint("[notifications] no notification service: " + *failure);
+    }
+    throw std::runtime_error(*failure);
+  }
+  onActivated_ = std::move(onActivated);
+}
+
+Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const std::string& body) {
+  GDBusConnection* bus = co_await connection();
+  std::string shownBody = validUtf8(body);
+  if (bodyMarkup_) {
+    // A daemon that reads markup would otherwise take "a < b" or
+    // "<b>" in a page's text as markup and show something else.
+    gchar* escaped = g_markup_escape_text(shownBody.c_str(), -1);
+    shownBody = escaped;
+    g_free(escaped);
+  }
+  GVariantBuilder actions;
+  g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&actions, "s", "default");
+  g_variant_builder_add(&actions, "s", "Open");
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kDesktopEntryId));
+  GVariant* parameters = g_variant_new("(susssasa{sv}i)", "Tolva AI", 0u, kDesktopEntryId, validUtf8(title).c_str(),
+                                       shownBody.c_str(), &actions, &hints, -1);
+  VariantPtr reply = co_await callDaemon(bus, "Notify", parameters, "(u)");
+  guint32 serverId = 0;
+  g_variant_get(reply.get(), "(u)", &serverId);
+  co_return serverId;
+}
+
+Task<void> DbusNotificationsPlugin::show(int id, const std::string& title, const std::string& body,
+                                         const std::optional<std::string>& payload) {
+  // The daemon numbers notifications itself; the client's `id` only keeps
+  // them apart, which a zero replaces_id already does.
+  auto alive = alive_;
+  uint32_t serverId = co_await notify(title, body);
+  if (!*alive) co_return;
+  clickActions_[serverId] = [this, payload] {
+    if (onActivated_) onActivated_(payload);
+  };
+}
+
+Task<void> DbusNotificationsPlugin::showWithAction(const std::string& title, const std::string& body,
+                                                   std::function<void()> onClicked) {
+  auto alive = alive_;
+  co_await ensureListening();
+  uint32_t serverId = co_await notify(title, body);
+  if (!*alive) co_return;
+  clickActions_[serverId] = std::move(onClicked);
+}
+
+void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters) {
+  if (g_strcmp0(member, "ActionInvoked") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+    guint32 serverId = 0;
+    const gchar* action = nullptr;
+    g_variant_get(parameters, "(u&s)", &serverId, &action);
+    auto found = clickActions_.find(serverId);
+    if (found == clickActions_.end() || g_strcmp0(action, "default") != 0) return;
+    auto onClick = found->second;  // a copy: the action may show or close notifications
+    onClick();
+  } else if (g_strcmp0(member, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
+    guint32 serverId = 0, reason = 0;
+    g_variant_get(parameters, "(uu)", &serverId, &reason);
+    clickActions_.erase(serverId);
+  }
+}
+
+}  // namespace tolva

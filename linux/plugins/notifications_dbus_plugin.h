@@ -1,0 +1,61 @@
+#pragma once
+// Desktop notifications over org.freedesktop.Notifications. Each Notify
+// carries a "default" action; when the daemon reports that action for one
+// of our notifications, the payload given at show time goes to the
+// activation handler. Closed notifications are forgotten.
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "notifications/notifications_plugin.h"
+
+namespace tolva {
+
+inline constexpr const char* kDesktopEntryId = "com.corvane.Tolva";
+
+class DbusNotificationsPlugin : public NotificationsPlugin {
+ public:
+  // An empty `busAddress` means the user's session bus; tests pass the
+  // address of a private bus.
+  explicit DbusNotificationsPlugin(std::string busAddress = {});
+  ~DbusNotificationsPlugin() override;
+  DbusNotificationsPlugin(const DbusNotificationsPlugin&) = delete;
+  DbusNotificationsPlugin& operator=(const DbusNotificationsPlugin&) = delete;
+
+  // Connects, listens for clicks and asks the daemon for its capabilities;
+  // fails when no notification daemon answers.
+  Task<void> initialize(ActivationHandler onActivated) override;
+  Task<void> show(int id, const std::string& title, const std::string& body,
+                  const std::optional<std::string>& payload) override;
+
+  // A notification of the program's own (the updater's): a click runs
+  // `onClicked` instead of the page's activation handler.
+  Task<void> showWithAction(const std::string& title, const std::string& body, std::function<void()> onClicked);
+
+ private:
+  Task<GDBusConnection*> connection();
+  Task<void> ensureListening();
+  Task<uint32_t> notify(const std::string& title, const std::string& body);
+  void onSignal(const char* member, GVariant* parameters);
+
+  std::string busAddress_;
+  GDBusConnection* connection_ = nullptr;
+  guint actionSubscription_ = 0;
+  guint closedSubscription_ = 0;
+  bool bodyMarkup_ = false;
+  bool capabilitiesKnown_ = false;
+  bool loggedUnavailable_ = false;
+  ActivationHandler onActivated_;
+  // Daemon-assigned notification id -> what a click on it does.
+  std::map<uint32_t, std::function<void()>> clickActions_;
+  // Lets callbacks that outlive the plug-in see that it is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tolva
