@@ -5,6 +5,7 @@
 #include "gtk/server_base_dialog.h"
 #include "gtk/sign_in_popup.h"
 #include "gtk/web_view_plugin.h"
+#include "notifications/notification_target.h"
 #include "tabs/new_window_routing.h"
 #include "theme/color_scheme.h"
 
@@ -22,6 +23,8 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
       tabs_([&config] { return config.homeUrl(); }),
       dockBadge_(messenger),
       nativeTheme_(messenger),
+      notifications_([this](NotificationRequest request) { return presentNotification(std::move(request)); }),
+      updates_(plugins.autoUpdater.get()),
       pill_({.onTap = [this] { openMcpSurface(); }, .onSnooze = {}}) {
   add_css_class("web-shell-page");
 
@@ -30,6 +33,14 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
   configListener_ = ScopedListener(config_, [this] { onConfigChanged(); });
   entryActions_.openMcpSurface = [this] { openMcpSurface(); };
   entryActions_.owner = this;
+  if (plugins_.notifications) {
+    notificationPresenter_ = std::make_unique<LocalNotificationPresenter>(
+        [this](const std::optional<std::string>& target) {
+          openNotificationTarget(controller(), config_.baseUrl(), target);
+        },
+        *plugins_.notifications);
+    detach(initializeNotifications());
+  }
 
   strip_ = std::make_unique<TabStrip>(
       tabs_,
@@ -58,7 +69,7 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 
   if (auto application = window_.get_application()) {
     installAppMenuActions(*application, {.openServerBase = [this] { openSettings(); },
-                                         .checkForUpdates = {},
+                                         .checkForUpdates = [this] { detach(updates_.checkNow()); },
                                          .quit = [this] { detach(nativeWindow_.quit()); }});
   }
 
@@ -70,6 +81,7 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                           .runAfterNextFrame = [this](std::function<void()> f) { runAfterNextFrame(*this, std::move(f)); },
                           .log = {}});
   detach(deepLinks_->start());
+  detach(updates_.initialize());
 }
 
 WebShellPage::~WebShellPage() {
@@ -92,6 +104,19 @@ void WebShellPage::openMcpSurface() {
 }
 
 void WebShellPage::openSettings() { detach(showServerBaseDialog(window_, config_)); }
+
+Task<void> WebShellPage::initializeNotifications() {
+  try {
+    co_await notificationPresenter_->ensureInitialized();
+  } catch (...) {
+    // The presenter tries again when the first notification is shown.
+  }
+}
+
+Task<void> WebShellPage::presentNotification(NotificationRequest request) {
+  if (!notificationPresenter_) throw std::runtime_error("notifications are not available on this desktop");
+  co_await notificationPresenter_->present(std::move(request));
+}
 
 void WebShellPage::onConfigChanged() {
   if (host_) detach(host_->reloadAllAtBase());

@@ -17,6 +17,8 @@
 #include "diagnostics/webview_diagnostics.h"
 #include "gtk/plugin_registry.h"
 #include "mcp/gtk/mcp_pill.h"
+#include "notifications/local_notification_presenter.h"
+#include "notifications/notification_service.h"
 #include "mcp_entry_actions.h"
 #include "settings/server_config.h"
 #include "tabs/gtk/stack_web_view_factory.h"
@@ -26,6 +28,7 @@
 #include "theme/native_theme_channel.h"
 #include "theme/theme_controller.h"
 #include "tray/native_window_controller.h"
+#include "updater/update_service.h"
 
 namespace tolva {
 
@@ -46,6 +49,8 @@ class WebShellPage : public Gtk::Box {
   // The active tab's web view controller, if it exists yet.
   WebViewController* controller() const { return host_ ? host_->activeController() : nullptr; }
   void onConfigChanged();
+  Task<void> presentNotification(NotificationRequest request);
+  Task<void> initializeNotifications();
   void onThemeChanged();
   Task<bool> onCreateWindow(WebViewController& controller, const CreateWindowRequest& request);
 
@@ -62,6 +67,9 @@ class WebShellPage : public Gtk::Box {
   BadgeService badgeService_{dockBadge_};
   BadgeAggregator badges_{badgeService_};
   PlatformNativeThemeChannel nativeTheme_;
+  std::unique_ptr<LocalNotificationPresenter> notificationPresenter_;
+  NotificationService notifications_;
+  UpdateService updates_;
   McpPill pill_;
   std::unique_ptr<TabStrip> strip_;
   Gtk::Stack webViewStack_;
