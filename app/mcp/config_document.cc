@@ -1,0 +1,240 @@
+#include "mcp/config_document.h"
+
+#include <rapidjson/memorystream.h>
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "bridge/json_codec.h"
+
+namespace tolva {
+
+namespace {
+
+// Deeper files are taken as unparsable: the encoder recurses once per
+// level.
+constexpr std::size_t kMaxDepth = 10000;
+
+std::string_view keyOf(const JsonNode& name) { return {name.GetString(), name.GetStringLength()}; }
+
+// Applies the duplicate-key rule to one object: every later occurrence of a
+// key moves its value to the first occurrence and is then dropped.
+void mergeDuplicateKeys(JsonNode& object) {
+  rapidjson::SizeType count = object.MemberCount();
+  if (count < 2) return;
+  std::unordered_map<std::string_view, rapidjson::SizeType> first;
+  first.reserve(count);
+  std::vector<bool> drop;
+  auto members = object.MemberBegin();
+  for (rapidjson::SizeType i = 0; i < count; ++i) {
+    auto [slot, inserted] = first.emplace(keyOf(members[i].name), i);
+    if (inserted) continue;
+    if (drop.empty()) drop.resize(count, false);
+    members[slot->second].value.Swap(members[i].value);
+    drop[i] = true;
+  }
+  if (drop.empty()) return;
+  // Erasing from the back keeps the remaining indices valid.
+  for (rapidjson::SizeType i = count; i-- > 0;)
+    if (drop[i]) object.EraseMember(object.MemberBegin() + i);
+}
+
+// Walks the tree without recursion, merging duplicate keys and checking the
+// depth.
+bool normalise(JsonNode& root) {
+  std::vector<std::pair<JsonNode*, std::size_t>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxDepth) return false;
+    if (node->IsObject()) {
+      mergeDuplicateKeys(*node);
+      for (auto& member : node->GetObject())
+        if (member.value.IsObject() || member.value.IsArray()) stack.emplace_back(&member.value, depth + 1);
+    } else if (node->IsArray()) {
+      for (auto& item : node->GetArray())
+        if (item.IsObject() || item.IsArray()) stack.emplace_back(&item, depth + 1);
+    }
+  }
+  return true;
+}
+
+void indent(std::string& out, int level) {
+  out += '\n';
+  out.append(std::size_t(level) * 2, ' ');
+}
+
+void encodeNode(std::string& out, const JsonNode& node, int level) {
+  switch (node.GetType()) {
+    case rapidjson::kNullType: out += "null"; break;
+    case rapidjson::kFalseType: out += "false"; break;
+    case rapidjson::kTrueType: out += "true"; break;
+    case rapidjson::kStringType: appendJsonString(out, {node.GetString(), node.GetStringLength()}); break;
+    case rapidjson::kNumberType:
+      if (node.IsDouble()) appendJsonDouble(out, node.GetDouble());
+      else if (node.IsInt64()) out += std::to_string(node.GetInt64());
+      else out += std::to_string(node.GetUint64());
+      break;
+    case rapidjson::kArrayType: {
+      if (node.Empty()) {
+        out += "[]";
+        break;
+      }
+      out += '[';
+      bool first = true;
+      for (const auto& item : node.GetArray()) {
+        if (!first) out += ',';
+        first = false;
+        indent(out, level + 1);
+        encodeNode(out, item, level + 1);
+      }
+      indent(out, level);
+      out += ']';
+      break;
+    }
+    case rapidjson::kObjectType: {
+      if (node.ObjectEmpty()) {
+        out += "{}";
+        break;
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& member : node.GetObject()) {
+        if (!first) out += ',';
+        first = false;
+        indent(out, level + 1);
+        appendJsonString(out, keyOf(member.name));
+        out += ": ";
+        encodeNode(out, member.value, level + 1);
+      }
+      indent(out, level);
+      out += '}';
+      break;
+    }
+  }
+}
+
+bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+void resetToEmptyObject(ConfigDocument& document) {
+  ConfigDocument fresh;
+  fresh.SetObject();
+  document.Swap(fresh);
+}
+
+bool parseConfigDocument(std::string_view text, ConfigDocument& document) {
+  constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+                              rapidjson::kParseIterativeFlag;
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  document.ParseStream<kFlags>(stream);
+  if (document.HasParseError() || !document.IsObject() || !normalise(document)) {
+    resetToEmptyObject(document);
+    return false;
+  }
+  return true;
+}
+
+std::string encodeConfig(const JsonNode& document) {
+  std::string out;
+  encodeNode(out, document, 0);
+  out += '\n';
+  return out;
+}
+
+bool isNonStandardJson(std::string_view text) {
+  bool inString = false;
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '/') {
+      if (i + 1 < size && (text[i + 1] == '/' || text[i + 1] == '*')) return true;
+    } else if (c == ',') {
+      std::size_t next = i + 1;
+      while (next < size && isJsonBlank(text[next])) ++next;
+      if (next < size && (text[next] == '}' || text[next] == ']')) return true;
+    }
+  }
+  return false;
+}
+
+const JsonNode* findMember(const JsonNode& object, std::string_view key) {
+  if (!object.IsObject()) return nullptr;
+  for (const auto& member : object.GetObject())
+    if (keyOf(member.name) == key) return &member.value;
+  return nullptr;
+}
+
+void setMember(JsonNode& object, std::string_view key, JsonNode value, ConfigDocument::AllocatorType& allocator) {
+  for (auto& member : object.GetObject()) {
+    if (keyOf(member.name) == key) {
+      member.value = value;  // RapidJSON assignment moves.
+      return;
+    }
+  }
+  object.AddMember(JsonNode(key.data(), rapidjson::SizeType(key.size()), allocator), value, allocator);
+}
+
+JsonNode toJsonNode(const Value& value, ConfigDocument::AllocatorType& allocator) {
+  JsonNode node;
+  std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) node.SetNull();
+        else if constexpr (std::is_same_v<V, bool>) node.SetBool(v);
+        else if constexpr (std::is_same_v<V, int64_t>) node.SetInt64(v);
+        else if constexpr (std::is_same_v<V, double>) node.SetDouble(v);
+        else if constexpr (std::is_same_v<V, std::string>)
+          node.SetString(v.data(), rapidjson::SizeType(v.size()), allocator);
+        else if constexpr (std::is_same_v<V, ValueList>) {
+          node.SetArray();
+          for (const Value& item : v) node.PushBack(toJsonNode(item, allocator), allocator);
+        } else {
+          node.SetObject();
+          for (const auto& [key, item] : v)
+            node.AddMember(JsonNode(key.data(), rapidjson::SizeType(key.size()), allocator),
+                           toJsonNode(item, allocator), allocator);
+        }
+      },
+      value.storage());
+  return node;
+}
+
+}  // namespace tolva
+
+namespace tolva {
+
+Value toValue(const JsonNode& node) {
+  switch (node.GetType()) {
+    case rapidjson::kNullType: return Value();
+    case rapidjson::kFalseType: return Value(false);
+    case rapidjson::kTrueType: return Value(true);
+    case rapidjson::kStringType: return Value(std::string(node.GetString(), node.GetStringLength()));
+    case rapidjson::kNumberType:
+      if (node.IsInt64()) return Value(node.GetInt64());
+      return Value(node.GetDouble());
+    case rapidjson::kArrayType: {
+      ValueList list;
+      for (const auto& item : node.GetArray()) list.push_back(toValue(item));
+      return Value(std::move(list));
+    }
+    case rapidjson::kObjectType: {
+      ValueMap map;
+      for (const auto& member : node.GetObject())
+        map.set(std::string(member.name.GetString(), member.name.GetStringLength()), toValue(member.value));
+      return Value(std::move(map));
+    }
+  }
+  return Value();
+}
+
+}  // namespace tolva
