@@ -31,6 +31,12 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
     return add(Value(int64_t(u)));
   }
   bool Double(double d) { return add(Value(d)); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    auto number = parseJsonNumber({text, length});
+    if (auto* i = std::get_if<int64_t>(&number)) return add(Value(*i));
+    if (auto* u = std::get_if<uint64_t>(&number)) return add(Value(double(*u)));
+    return add(Value(std::get<double>(number)));
+  }
   bool String(const char* text, rapidjson::SizeType length, bool) { return add(Value(std::string(text, length))); }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     frames_.back().pendingKey.assign(text, length);
@@ -87,7 +93,7 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
   std::optional<Value> result_;
 };
 
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
 
 bool onlyWhitespaceFrom(std::string_view text, std::size_t offset) {
@@ -131,6 +137,32 @@ void encode(std::string& out, const Value& value) {
 }
 
 }  // namespace
+
+std::variant<int64_t, uint64_t, double> parseJsonNumber(std::string_view literal) {
+  const char* first = literal.data();
+  const char* last = first + literal.size();
+  bool integral = literal.find_first_of(".eE") == std::string_view::npos;
+  if (integral) {
+    int64_t signedValue = 0;
+    if (auto [end, error] = std::from_chars(first, last, signedValue); error == std::errc() && end == last)
+      return signedValue;
+    uint64_t unsignedValue = 0;
+    if (auto [end, error] = std::from_chars(first, last, unsignedValue); error == std::errc() && end == last)
+      return unsignedValue;
+  }
+  double value = 0;
+  auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range) {
+    // Too large gives infinity, too small zero, as in JavaScript. Only an
+    // exponent can make a literal too small, and only a negative one.
+    auto e = literal.find_first_of("eE");
+    bool tiny = e != std::string_view::npos && e + 1 < literal.size() && literal[e + 1] == '-';
+    bool negative = !literal.empty() && literal.front() == '-';
+    double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -magnitude : magnitude;
+  }
+  return value;
+}
 
 std::optional<Value> parseJson(std::string_view text, int maxDepth) {
   ValueBuilder builder(maxDepth);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/value.h"
 
@@ -18,6 +19,15 @@ namespace tolva {
 // number is a double. Gives none for anything that is not JSON, and for
 // nesting deeper than `maxDepth`.
 std::optional<Value> parseJson(std::string_view text, int maxDepth = 512);
+
+// A JSON number literal as the agents' JavaScript runtime reads it, but
+// with integers kept exact: a literal without fraction or exponent that
+// fits 64 bits is an integer (signed, or unsigned above the signed range);
+// any other literal is the correctly rounded double, infinite or zero when
+// beyond the double range. RapidJSON's own conversion is off by one unit
+// in the last place for some literals, so the parsers read number text and
+// convert it here.
+std::variant<int64_t, uint64_t, double> parseJsonNumber(std::string_view literal);
 
 // Compact JSON text. Non-finite doubles are written as null.
 std::string encodeJson(const Value& value);

@@ -115,6 +115,31 @@ void encodeNode(std::string& out, const JsonNode& node, int level) {
   }
 }
 
+// Passes the reader's events to the document, converting number text with
+// parseJsonNumber.
+struct NumberConverter {
+  ConfigDocument& document;
+  bool Null() { return document.Null(); }
+  bool Bool(bool b) { return document.Bool(b); }
+  bool Int(int i) { return document.Int(i); }
+  bool Uint(unsigned u) { return document.Uint(u); }
+  bool Int64(int64_t i) { return document.Int64(i); }
+  bool Uint64(uint64_t u) { return document.Uint64(u); }
+  bool Double(double d) { return document.Double(d); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    auto number = parseJsonNumber({text, length});
+    if (auto* i = std::get_if<int64_t>(&number)) return document.Int64(*i);
+    if (auto* u = std::get_if<uint64_t>(&number)) return document.Uint64(*u);
+    return document.Double(std::get<double>(number));
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
+  bool StartObject() { return document.StartObject(); }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+  bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
+  bool StartArray() { return document.StartArray(); }
+  bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
+};
+
 bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
@@ -126,11 +151,19 @@ void resetToEmptyObject(ConfigDocument& document) {
 }
 
 bool parseConfigDocument(std::string_view text, ConfigDocument& document) {
-  constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseIterativeFlag;
   rapidjson::MemoryStream stream(text.data(), text.size());
-  document.ParseStream<kFlags>(stream);
-  if (document.HasParseError() || !document.IsObject() || !normalise(document)) {
+  bool parsed = false;
+  auto generator = [&](ConfigDocument& handler) {
+    NumberConverter converter{handler};
+    rapidjson::Reader reader;
+    parsed = !reader.Parse<kFlags>(stream, converter).IsError();
+    return parsed;
+  };
+  resetToEmptyObject(document);
+  document.Populate(generator);
+  if (!parsed || !document.IsObject() || !normalise(document)) {
     resetToEmptyObject(document);
     return false;
   }
