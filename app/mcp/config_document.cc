@@ -2,6 +2,7 @@
 
 #include <rapidjson/memorystream.h>
 
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -23,16 +24,32 @@ std::string_view keyOf(const JsonNode& name) { return {name.GetString(), name.Ge
 void mergeDuplicateKeys(JsonNode& object) {
   rapidjson::SizeType count = object.MemberCount();
   if (count < 2) return;
-  std::unordered_map<std::string_view, rapidjson::SizeType> first;
-  first.reserve(count);
-  std::vector<bool> drop;
   auto members = object.MemberBegin();
-  for (rapidjson::SizeType i = 0; i < count; ++i) {
-    auto [slot, inserted] = first.emplace(keyOf(members[i].name), i);
-    if (inserted) continue;
+  std::vector<bool> drop;
+  auto merge = [&](rapidjson::SizeType firstIndex, rapidjson::SizeType later) {
     if (drop.empty()) drop.resize(count, false);
-    members[slot->second].value.Swap(members[i].value);
-    drop[i] = true;
+    members[firstIndex].value.Swap(members[later].value);
+    drop[later] = true;
+  };
+  // Most objects are small: comparing pairs is cheaper than a hash table.
+  constexpr rapidjson::SizeType kSmall = 16;
+  if (count <= kSmall) {
+    for (rapidjson::SizeType i = 1; i < count; ++i) {
+      for (rapidjson::SizeType j = 0; j < i; ++j) {
+        if (!drop.empty() && drop[j]) continue;
+        if (keyOf(members[i].name) == keyOf(members[j].name)) {
+          merge(j, i);
+          break;
+        }
+      }
+    }
+  } else {
+    std::unordered_map<std::string_view, rapidjson::SizeType> first;
+    first.reserve(count);
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
+      auto [slot, inserted] = first.emplace(keyOf(members[i].name), i);
+      if (!inserted) merge(slot->second, i);
+    }
   }
   if (drop.empty()) return;
   // Erasing from the back keeps the remaining indices valid.
@@ -60,6 +77,13 @@ bool normalise(JsonNode& root) {
   return true;
 }
 
+void appendInteger(std::string& out, const JsonNode& node) {
+  char buffer[24];
+  auto end = node.IsInt64() ? std::to_chars(buffer, buffer + sizeof buffer, node.GetInt64()).ptr
+                            : std::to_chars(buffer, buffer + sizeof buffer, node.GetUint64()).ptr;
+  out.append(buffer, end);
+}
+
 void indent(std::string& out, int level) {
   out += '\n';
   out.append(std::size_t(level) * 2, ' ');
@@ -73,8 +97,7 @@ void encodeNode(std::string& out, const JsonNode& node, int level) {
     case rapidjson::kStringType: appendJsonString(out, {node.GetString(), node.GetStringLength()}); break;
     case rapidjson::kNumberType:
       if (node.IsDouble()) appendJsonDouble(out, node.GetDouble());
-      else if (node.IsInt64()) out += std::to_string(node.GetInt64());
-      else out += std::to_string(node.GetUint64());
+      else appendInteger(out, node);
       break;
     case rapidjson::kArrayType: {
       if (node.Empty()) {
@@ -150,10 +173,13 @@ void resetToEmptyObject(ConfigDocument& document) {
   document.Swap(fresh);
 }
 
-bool parseConfigDocument(std::string_view text, ConfigDocument& document) {
-  constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag |
-                              rapidjson::kParseIterativeFlag;
-  rapidjson::MemoryStream stream(text.data(), text.size());
+namespace {
+
+template <unsigned kStreamFlags, class Stream>
+bool parseFrom(Stream& stream, ConfigDocument& document) {
+  // The parser keeps its own stack, so deep nesting cannot overflow ours;
+  // numbers are read as text and converted exactly (parseJsonNumber).
+  constexpr unsigned kFlags = kStreamFlags | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
   bool parsed = false;
   auto generator = [&](ConfigDocument& handler) {
     NumberConverter converter{handler};
@@ -170,8 +196,26 @@ bool parseConfigDocument(std::string_view text, ConfigDocument& document) {
   return true;
 }
 
-std::string encodeConfig(const JsonNode& document) {
+}  // namespace
+
+bool parseConfigDocument(std::string_view text, ConfigDocument& document) {
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  return parseFrom<rapidjson::kParseValidateEncodingFlag>(stream, document);
+}
+
+bool parseConfigDocumentInPlace(std::string& text, ConfigDocument& document) {
+  // A NUL inside the text would end the parse early and accept a prefix.
+  if (text.find('\0') != std::string::npos) {
+    resetToEmptyObject(document);
+    return false;
+  }
+  rapidjson::InsituStringStream stream(text.data());
+  return parseFrom<rapidjson::kParseInsituFlag>(stream, document);
+}
+
+std::string encodeConfig(const JsonNode& document, std::size_t sizeHint) {
   std::string out;
+  out.reserve(sizeHint + sizeHint / 8 + 4096);
   encodeNode(out, document, 0);
   out += '\n';
   return out;

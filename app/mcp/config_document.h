@@ -21,13 +21,19 @@ using JsonNode = rapidjson::Value;
 // key's place). False, with `document` an empty object, for anything else.
 bool parseConfigDocument(std::string_view text, ConfigDocument& document);
 
+// The same for large files, without copying strings: the document points
+// into `text`, which the parse overwrites and which must outlive the
+// document. `text` must be valid UTF-8 (ConfigFs guarantees it).
+bool parseConfigDocumentInPlace(std::string& text, ConfigDocument& document);
+
 // A new document holding an empty object.
 void resetToEmptyObject(ConfigDocument& document);
 
 // The document as text: two-space layout, one member per line, a final
 // line feed; integers as integers, other numbers in shortest round-trip
 // form with ".0" for whole values; non-ASCII characters as they are.
-std::string encodeConfig(const JsonNode& document);
+// `sizeHint`, the size of the text read, saves regrowing the output.
+std::string encodeConfig(const JsonNode& document, std::size_t sizeHint = 0);
 
 // True when the text uses comments or trailing commas outside strings.
 // Does not check that the text is otherwise JSON.

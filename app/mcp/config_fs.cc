@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -53,15 +55,52 @@ void writeAll(int fd, std::string_view text, const std::string& path) {
   }
 }
 
+// Agent files are mostly ASCII: check eight bytes at a time and leave the
+// rest to GLib.
+bool isValidUtf8(std::string_view text) {
+  const char* data = text.data();
+  std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    while (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    // Validates up to the next ASCII stretch: from the first non-ASCII byte
+    // to a little past it, ending on a character boundary.
+    std::size_t end = std::min(size, i + 64);
+    while (end < size && (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80) ++end;
+    if (!g_utf8_validate_len(data + i, end - i, nullptr)) return false;
+    i = end;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string IoConfigFs::readAsStringSync(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("cannot read", path, errno);
   std::string text;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text.reserve(std::size_t(info.st_size));
   char buffer[1 << 16];
   for (;;) {
-    ssize_t count = read(fd, buffer, sizeof buffer);
+    // Reads straight into the string while it has room, which is the whole
+    // file when its size was known.
+    std::size_t room = text.capacity() - text.size();
+    std::size_t offset = text.size();
+    ssize_t count;
+    if (room >= sizeof buffer) {
+      text.resize(text.capacity());
+      count = read(fd, text.data() + offset, room);
+      text.resize(offset + std::size_t(count > 0 ? count : 0));
+    } else {
+      count = read(fd, buffer, sizeof buffer);
+      if (count > 0) text.append(buffer, std::size_t(count));
+    }
     if (count < 0) {
       if (errno == EINTR) continue;
       int error = errno;
@@ -69,11 +108,9 @@ std::string IoConfigFs::readAsStringSync(const std::string& path) {
       fail("cannot read", path, error);
     }
     if (count == 0) break;
-    text.append(buffer, std::size_t(count));
   }
   close(fd);
-  if (!g_utf8_validate_len(text.data(), text.size(), nullptr))
-    throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
+  if (!isValidUtf8(text)) throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
   return text;
 }
 

@@ -78,8 +78,11 @@ ConfigWriteResult ConfigWriter::writeTolvaEntry(const ConfigTarget& target, bool
   std::optional<std::string> text = _readExisting(target.configPath);
   if (!force && text && isNonStandardJson(*text)) return needsConfirmation(target);
 
+  // The parse works in a copy of the text: the document borrows its
+  // strings, and the original text is still needed for the backup.
+  std::string buffer = text.value_or("");
   ConfigDocument document;
-  if (!text || !parseConfigDocument(*text, document)) resetToEmptyObject(document);
+  if (!text || !parseConfigDocumentInPlace(buffer, document)) resetToEmptyObject(document);
   auto& allocator = document.GetAllocator();
   JsonNode servers = takeServers(document);
   setMember(servers, kEntryKey, toJsonNode(Value(target.buildEntry(url, token)), allocator), allocator);
@@ -87,7 +90,7 @@ ConfigWriteResult ConfigWriter::writeTolvaEntry(const ConfigTarget& target, bool
 
   std::optional<std::string> backupPath = _backup(target.configPath, text);
   _ensureDir(target.configDir);
-  fs_.writeAsStringSync(target.configPath, encodeConfig(document), ConfigWriteKind::config);
+  fs_.writeAsStringSync(target.configPath, encodeConfig(document, text ? text->size() : 0), ConfigWriteKind::config);
   return {ConfigWriteStatus::written, target.configPath, target.displayName, backupPath};
 }
 
@@ -95,8 +98,9 @@ ConfigWriteResult ConfigWriter::removeTolvaEntry(const ConfigTarget& target, boo
   std::optional<std::string> text = _readExisting(target.configPath);
   if (!force && text && isNonStandardJson(*text)) return needsConfirmation(target);
 
+  std::string buffer = text.value_or("");
   ConfigDocument document;
-  if (!text || !parseConfigDocument(*text, document))
+  if (!text || !parseConfigDocumentInPlace(buffer, document))
     return {ConfigWriteStatus::noChange, target.configPath, target.displayName, std::nullopt};
   const JsonNode* current = findMember(document, kServersKey);
   if (!current || !current->IsObject() || !findMember(*current, kEntryKey))
@@ -109,7 +113,7 @@ ConfigWriteResult ConfigWriter::removeTolvaEntry(const ConfigTarget& target, boo
 
   std::optional<std::string> backupPath = _backup(target.configPath, text);
   _ensureDir(target.configDir);
-  fs_.writeAsStringSync(target.configPath, encodeConfig(document), ConfigWriteKind::config);
+  fs_.writeAsStringSync(target.configPath, encodeConfig(document, text ? text->size() : 0), ConfigWriteKind::config);
   return {ConfigWriteStatus::written, target.configPath, target.displayName, backupPath};
 }
 
@@ -117,7 +121,7 @@ McpEntryStatus ConfigWriter::readTolvaStatus(const ConfigTarget& target, const s
   try {
     std::optional<std::string> text = _readExisting(target.configPath);
     ConfigDocument document;
-    if (!text || !parseConfigDocument(*text, document)) return McpEntryStatus::notInstalled();
+    if (!text || !parseConfigDocumentInPlace(*text, document)) return McpEntryStatus::notInstalled();
     const JsonNode* servers = findMember(document, kServersKey);
     const JsonNode* entryNode = servers && servers->IsObject() ? findMember(*servers, kEntryKey) : nullptr;
     if (!entryNode || !entryNode->IsObject()) return McpEntryStatus::notInstalled();

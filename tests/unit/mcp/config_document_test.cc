@@ -5,9 +5,14 @@
 namespace tolva {
 namespace {
 
+// Both parsers must agree; the writer uses the in-place one.
 std::string roundTrip(const std::string& text) {
   ConfigDocument document;
   EXPECT_TRUE(parseConfigDocument(text, document)) << text;
+  std::string buffer = text;
+  ConfigDocument inPlace;
+  EXPECT_TRUE(parseConfigDocumentInPlace(buffer, inPlace)) << text;
+  EXPECT_EQ(encodeConfig(inPlace), encodeConfig(document));
   return encodeConfig(document);
 }
 
@@ -88,7 +93,12 @@ TEST(ParseConfigDocument, RefusesWhatIsNotAStandardJsonObject) {
     ConfigDocument document;
     EXPECT_FALSE(parseConfigDocument(text, document)) << text;
     EXPECT_TRUE(document.IsObject() && document.ObjectEmpty()) << text;
+    std::string buffer = text;
+    EXPECT_FALSE(parseConfigDocumentInPlace(buffer, document)) << text;
   }
+  std::string withNul("{}\0{", 4);
+  ConfigDocument nul;
+  EXPECT_FALSE(parseConfigDocumentInPlace(withNul, nul));
   std::string deep(20000, '[');
   ConfigDocument document;
   EXPECT_FALSE(parseConfigDocument("{\"a\":" + deep + std::string(20000, ']') + "}", document));
