@@ -73,9 +73,10 @@ constexpr const char* kRelayScript = R"JS((function () {
   document.addEventListener(@CALL@, function (event) {
     const text = event.detail;
     if (typeof text !== 'string') return;
-    let id = null;
-    try { id = JSON.parse(text).id; } catch (e) { return; }
     handler.postMessage(text).then(answer, function (error) {
+      // Only this rare path needs the call's id, so only it parses the text.
+      let id = null;
+      try { id = JSON.parse(text).id; } catch (e) { return; }
       answer(JSON.stringify({ id: id, envelope: { ok: false, error: String(error) } }));
     });
   });
