@@ -6,7 +6,8 @@
 //
 // TRUSTED_URL is a page on the server base's origin (index.html), which
 // runs the measurements; UNTRUSTED_URL is a page on another origin
-// (other.html). Each page posts its findings to the "report" handler.
+// (other.html), loaded once as it is and once after the server base moved
+// to its origin. Each page posts its findings to the "report" handler.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -23,6 +24,7 @@ namespace {
 
 std::string gTrusted;
 std::string gUntrusted;
+std::string gServerBase;
 int gReports = 0;
 GMainLoop* gLoop = nullptr;
 
@@ -58,8 +60,17 @@ void onReport(WebKitUserContentManager*, JSCValue* value, gpointer view) {
   std::printf("%s\n", text);
   std::fflush(stdout);
   g_free(text);
-  if (++gReports == 1) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), gUntrusted.c_str());
-  else g_main_loop_quit(gLoop);
+  ++gReports;
+  if (gReports == 1) {
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), gUntrusted.c_str());
+  } else if (gReports == 2) {
+    // The user moves the server base to the other origin: its pages get the
+    // bridge from their next load on.
+    gServerBase = gUntrusted.substr(0, gUntrusted.find('/', gUntrusted.find("//") + 2));
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), gUntrusted.c_str());
+  } else {
+    g_main_loop_quit(gLoop);
+  }
 }
 
 gboolean onTimeout(gpointer) {
@@ -92,8 +103,8 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(manager, "report", nullptr);
   g_signal_connect(manager, "script-message-received::report", G_CALLBACK(onReport), view);
 
-  std::string serverBase = gTrusted.substr(0, gTrusted.find('/', gTrusted.find("//") + 2));
-  tolva::TrustedBase trustedBase = [serverBase] { return serverBase; };
+  gServerBase = gTrusted.substr(0, gTrusted.find('/', gTrusted.find("//") + 2));
+  tolva::TrustedBase trustedBase = [] { return gServerBase; };
   tolva::WebKitScriptBridge bridge(view, trustedBase);
   Controller controller(view, bridge);
   tolva::BridgeDispatcher dispatcher;

@@ -3,7 +3,10 @@
 # through window.tolva.callHandler, median and p99, against a bare
 # WebKitGTK script-message echo in the same page and run. The same run
 # reports that a cross-origin iframe and a page of another origin see
-# neither window.tolva nor the bridge's message handler.
+# neither window.tolva nor the bridge's message handler, and that after the
+# server base moves to that origin its next page load gets the bridge.
+# Prints one JSON line per page; "ratioMean"/"ratioMedian"/"ratioP99" are
+# the bridge against the bare echo.
 #
 #   bench/bridge/run.sh        (needs xvfb-run)
 set -eu

@@ -37,11 +37,13 @@ WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedB
   }
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeMessageHandler;
   messageSignal_ = g_signal_connect(manager_, signal.c_str(), G_CALLBACK(onMessage), this);
+  loadSignal_ = g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   refreshTrustedOrigin();
 }
 
 WebKitScriptBridge::~WebKitScriptBridge() {
   if (messageSignal_) g_signal_handler_disconnect(manager_, messageSignal_);
+  if (loadSignal_) g_signal_handler_disconnect(view_, loadSignal_);
   removeScripts();
   if (registered_)
     webkit_user_content_manager_unregister_script_message_handler(manager_, kBridgeMessageHandler, kBridgeWorldName);
@@ -64,6 +66,7 @@ void WebKitScriptBridge::refreshTrustedOrigin() {
   if (!registered_) return;
   removeScripts();
   std::optional<std::string> origin = pageOrigin(trustedBase_());
+  injectedOrigin_ = origin;
   // A server base that is not an http(s) URL has no origin a page could
   // match: no page gets the bridge.
   if (!origin) return;
@@ -75,6 +78,12 @@ void WebKitScriptBridge::refreshTrustedOrigin() {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorldName,
                                                       nullptr, nullptr));
   for (WebKitUserScript* script : scripts_) webkit_user_content_manager_add_script(manager_, script);
+}
+
+void WebKitScriptBridge::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WebKitScriptBridge*>(data);
+  if (event == WEBKIT_LOAD_STARTED && pageOrigin(self->trustedBase_()) != self->injectedOrigin_)
+    self->refreshTrustedOrigin();
 }
 
 gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

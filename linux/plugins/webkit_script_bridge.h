@@ -15,6 +15,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,15 @@ class WebKitScriptBridge {
   void addHandler(const std::string& name, ScriptHandler handler);
 
   // Injects the scripts for the origin of the server base as it is now.
-  // Call it when the server base changes; it takes effect for documents
-  // loaded afterwards, and the native check applies at once.
+  // Every navigation of the view does this by itself when the server base
+  // changed, before the new document starts; the native check always uses
+  // the server base of the moment.
   void refreshTrustedOrigin();
 
  private:
   static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
                             gpointer self);
+  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   void removeScripts();
 
   WebKitWebView* view_;
@@ -49,7 +52,9 @@ class WebKitScriptBridge {
   TrustedBase trustedBase_;
   ScriptMessageRelay relay_;
   std::vector<WebKitUserScript*> scripts_;
+  std::optional<std::string> injectedOrigin_;
   gulong messageSignal_ = 0;
+  gulong loadSignal_ = 0;
   bool registered_ = false;
 };
 
