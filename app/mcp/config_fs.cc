@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -55,29 +54,6 @@ void writeAll(int fd, std::string_view text, const std::string& path) {
   }
 }
 
-// Agent files are mostly ASCII: check eight bytes at a time and leave the
-// rest to GLib.
-bool isValidUtf8(std::string_view text) {
-  const char* data = text.data();
-  std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    while (i + 8 <= size) {
-      uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    // Validates up to the next ASCII stretch: from the first non-ASCII byte
-    // to a little past it, ending on a character boundary.
-    std::size_t end = std::min(size, i + 64);
-    while (end < size && (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80) ++end;
-    if (!g_utf8_validate_len(data + i, end - i, nullptr)) return false;
-    i = end;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string IoConfigFs::readAsStringSync(const std::string& path) {
@@ -110,7 +86,7 @@ std::string IoConfigFs::readAsStringSync(const std::string& path) {
     if (count == 0) break;
   }
   close(fd);
-  if (!isValidUtf8(text)) throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
+  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
   return text;
 }
 

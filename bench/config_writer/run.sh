@@ -38,10 +38,14 @@ hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" \
 
 node -e '
 const runs = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
-const median = (name) => runs.find((r) => r.command === name).median;
+const run = (name) => runs.find((r) => r.command === name);
+const median = (name) => run(name).median;
+// CPU time (user + system) is steadier than wall time on a shared machine.
+const cpu = (name) => run(name).user + run(name).system;
 const node = median("node");
 for (const name of ["tolva", "nlohmann"])
-  console.log(`${name}: ${(median(name) * 1000).toFixed(0)} ms median = ${(median(name) / node).toFixed(2)}x node (${(node * 1000).toFixed(0)} ms)`);
+  console.log(`${name}: ${(median(name) * 1000).toFixed(0)} ms median = ${(median(name) / node).toFixed(2)}x node ` +
+    `(${(node * 1000).toFixed(0)} ms); CPU ${(cpu(name) / cpu("node")).toFixed(2)}x node`);
 ' "$work/times.json"
 
 echo "checking the rewrite of a file Node wrote..."
