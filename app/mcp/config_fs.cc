@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -86,7 +85,8 @@ std::string IoConfigFs::readAsStringSync(const std::string& path) {
     if (count == 0) break;
   }
   close(fd);
-  if (!g_utf8_validate_len(text.data(), text.size(), nullptr)) throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
+  if (!g_utf8_validate_len(text.data(), text.size(), nullptr))
+    throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
   return text;
 }
 
