@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "bridge/json_codec.h"
 
 namespace tolva {
@@ -78,6 +80,19 @@ TEST(GetConfigTargets, WithoutHomeThePathsAreRelative) {
   EXPECT_EQ(mac.claudeDesktop.configPath, "Library/Application Support/Claude/claude_desktop_config.json");
   auto linux = getConfigTargets(ConfigEnv{ConfigOs::linux, "", ""});
   EXPECT_EQ(linux.claudeDesktop.configPath, ".config/Claude/claude_desktop_config.json");
+}
+
+TEST(ConfigEnvCurrent, ReadsTheEnvironmentAtTheCall) {
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", "/tmp/someone", 1);
+  setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
+  ConfigEnv env = ConfigEnv::current();
+  EXPECT_EQ(env.os, ConfigOs::linux);
+  EXPECT_EQ(getConfigTargets(env).claudeDesktop.configPath, "/tmp/xdg/Claude/claude_desktop_config.json");
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(getConfigTargets(ConfigEnv::current()).claudeCode.configPath, ".claude.json");
+  setenv("HOME", home.c_str(), 1);
 }
 
 TEST(Entries, HaveTheAgentsShapesInKeyOrder) {
