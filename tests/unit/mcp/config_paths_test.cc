@@ -83,7 +83,10 @@ TEST(GetConfigTargets, WithoutHomeThePathsAreRelative) {
 }
 
 TEST(ConfigEnvCurrent, ReadsTheEnvironmentAtTheCall) {
-  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* oldHome = std::getenv("HOME");
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  std::optional<std::string> home = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+  std::optional<std::string> xdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
   setenv("HOME", "/tmp/someone", 1);
   setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
   ConfigEnv env = ConfigEnv::current();
@@ -92,7 +95,8 @@ TEST(ConfigEnvCurrent, ReadsTheEnvironmentAtTheCall) {
   unsetenv("HOME");
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(getConfigTargets(ConfigEnv::current()).claudeCode.configPath, ".claude.json");
-  setenv("HOME", home.c_str(), 1);
+  if (home) setenv("HOME", home->c_str(), 1);
+  if (xdg) setenv("XDG_CONFIG_HOME", xdg->c_str(), 1);
 }
 
 TEST(Entries, HaveTheAgentsShapesInKeyOrder) {
