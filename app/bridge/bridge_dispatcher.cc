@@ -1,0 +1,171 @@
+#include "bridge/bridge_dispatcher.h"
+
+#include <glib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+
+#include "bridge/url_launcher.h"
+#include "mcp/mcp_indicator.h"
+#include "mcp/mcp_installer.h"
+
+namespace tolva {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const char* blanks = " \t\n\r\f\v";
+  auto first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  auto last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+// A URI reference with a scheme; GLib's parser refuses texts without one.
+bool hasScheme(const std::string& text) {
+  GUri* uri = g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
+  if (!uri) return false;
+  bool found = g_uri_get_scheme(uri) != nullptr;
+  g_uri_unref(uri);
+  return found;
+}
+
+}  // namespace
+
+BridgeDispatcher::BridgeDispatcher(BridgeServices services)
+    : services_(std::move(services)), indicator_(std::make_unique<McpIndicatorController>()) {
+  if (!services_.installerFactory) services_.installerFactory = [] { return std::make_unique<McpInstaller>(); };
+
+  // The table, in order. The MCP handlers and "setMcpStatus" finish without
+  // waiting, so their file work never interleaves with another call's.
+  registerHandler("installMcp", [this](const ValueMap& arguments, const std::string&) {
+    return readyTask(_installMcp(arguments));
+  });
+  registerHandler("removeMcp", [this](const ValueMap& arguments, const std::string&) {
+    return readyTask(_removeMcp(arguments));
+  });
+  registerHandler("mcpStatus", [this](const ValueMap& arguments, const std::string&) {
+    return readyTask(_mcpStatus(arguments));
+  });
+  registerHandler("setMcpStatus", [this](const ValueMap& arguments, const std::string&) {
+    return readyTask(_setMcpStatus(arguments));
+  });
+  registerHandler("openExternal", [this](const ValueMap& arguments, const std::string&) {
+    return _openExternal(arguments);
+  });
+}
+
+BridgeDispatcher::~BridgeDispatcher() = default;
+
+void BridgeDispatcher::registerHandler(std::string name, BridgeHandler handler) {
+  for (auto& entry : handlers_) {
+    if (entry.first == name) {
+      entry.second = std::move(handler);
+      return;
+    }
+  }
+  handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+std::vector<std::string> BridgeDispatcher::handlerNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : handlers_) names.push_back(entry.first);
+  return names;
+}
+
+Task<ValueMap> BridgeDispatcher::dispatch(std::string name, ValueMap arguments, std::string tabId) {
+  BridgeHandler handler;
+  for (const auto& entry : handlers_)
+    if (entry.first == name) handler = entry.second;
+  if (!handler) co_return _err("unknown handler: " + name);
+  std::string failure;
+  try {
+    co_return co_await handler(arguments, tabId);
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  co_return _err(name + " failed: " + failure);
+}
+
+ValueMap BridgeDispatcher::_err(const std::string& message) { return ValueMap{{"ok", false}, {"error", message}}; }
+
+std::optional<bool> BridgeDispatcher::_asBool(const Value& value) {
+  if (value.isBool()) return value.asBool();
+  if (!value.isString()) return std::nullopt;
+  std::string text = trimmed(value.asString());
+  for (char& c : text) c = char(g_ascii_tolower(c));
+  if (text == "true") return true;
+  if (text == "false") return false;
+  return std::nullopt;
+}
+
+std::optional<int64_t> BridgeDispatcher::_asInt(const Value& value) {
+  if (value.isInt()) return value.asInt();
+  if (value.isDouble()) {
+    double number = value.asDouble();
+    // Whole values only, and only those an int64 can hold.
+    if (!std::isfinite(number) || std::trunc(number) != number) return std::nullopt;
+    if (number < -9223372036854775808.0 || number >= 9223372036854775808.0) return std::nullopt;
+    return int64_t(number);
+  }
+  if (!value.isString()) return std::nullopt;
+  std::string text = trimmed(value.asString());
+  std::size_t position = 0;
+  bool negative = false;
+  if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+    negative = text[position] == '-';
+    ++position;
+  }
+  int base = 10;
+  if (text.compare(position, 2, "0x") == 0 || text.compare(position, 2, "0X") == 0) {
+    base = 16;
+    position += 2;
+  }
+  if (position >= text.size()) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (; position < text.size(); ++position) {
+    int digit = g_ascii_xdigit_value(text[position]);
+    if (digit < 0 || digit >= base) return std::nullopt;
+    if (magnitude > (std::numeric_limits<uint64_t>::max() - uint64_t(digit)) / uint64_t(base)) return std::nullopt;
+    magnitude = magnitude * uint64_t(base) + uint64_t(digit);
+  }
+  const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max());
+  if (negative) {
+    if (magnitude > limit + 1) return std::nullopt;
+    return magnitude == limit + 1 ? std::numeric_limits<int64_t>::min() : -int64_t(magnitude);
+  }
+  if (magnitude > limit) return std::nullopt;
+  return int64_t(magnitude);
+}
+
+Task<ValueMap> BridgeDispatcher::_openExternal(ValueMap arguments) {
+  const Value& url = arguments.get("url");
+  std::string raw = url.isString() ? url.asString() : "";
+  std::string uri = trimmed(raw);
+  if (uri.empty()) co_return _err("openExternal requires a non-empty \"url\"");
+  if (!hasScheme(uri)) co_return _err("openExternal could not parse \"url\": " + raw);
+  // Keeps the launcher alive across the wait even if the services change.
+  std::shared_ptr<UrlLauncher> launcher = services_.urlLauncher;
+  bool launched = launcher ? co_await launcher->launch(uri) : false;
+  if (!launched) co_return _err("openExternal: platform refused to launch " + raw);
+  co_return ValueMap{{"ok", true}};
+}
+
+ValueMap BridgeDispatcher::_setMcpStatus(const ValueMap& arguments) {
+  const Value& kind = arguments.get("kind");
+  if (kind.isString() && kind.asString() == "none") {
+    indicator_->clear();
+    return ValueMap{{"ok", true}};
+  }
+  std::optional<McpIndicator> indicator = McpIndicator::tryParse(arguments);
+  if (!indicator) return _err("setMcpStatus requires {kind, label, visibility}");
+  indicator_->set(std::move(*indicator));
+  return ValueMap{{"ok", true}};
+}
+
+}  // namespace tolva

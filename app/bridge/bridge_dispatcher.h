@@ -1,0 +1,90 @@
+#pragma once
+// BridgeDispatcher: the one table of page-bridge handlers, shared by the
+// web views of every tab. Every call ends in exactly one result envelope,
+// {"ok": true, ...} or {"ok": false, "error": ...}; nothing thrown ever
+// reaches the page.
+//
+// Handlers are registered by name at construction, in table order. A
+// service's handlers live beside the service and are added to the table
+// with registerHandler, without touching the dispatch logic; a name that
+// is not in the table answers "unknown handler: <name>".
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/task.h"
+#include "core/value.h"
+
+namespace tolva {
+
+class UrlLauncher;
+class McpInstaller;
+class McpIndicatorController;
+struct ConfigWriteResult;
+// Collaborators of handlers that other areas add to the table.
+class NotificationService;
+class BadgeAggregator;
+class ThemeController;
+
+// A handler: the call's argument map and the identifier of the tab whose
+// page called; completes with the envelope.
+using BridgeHandler = std::function<Task<ValueMap>(const ValueMap& arguments, const std::string& tabId)>;
+
+struct BridgeServices {
+  // Empty when the platform has no launcher: "openExternal" then answers
+  // that the platform refused.
+  std::shared_ptr<UrlLauncher> urlLauncher;
+  NotificationService* notifications = nullptr;
+  BadgeAggregator* badges = nullptr;
+  ThemeController* theme = nullptr;
+  // Creates the installer on the first MCP call; by default over the real
+  // home directory and file system.
+  std::function<std::unique_ptr<McpInstaller>()> installerFactory;
+};
+
+class BridgeDispatcher {
+ public:
+  explicit BridgeDispatcher(BridgeServices services = {});
+  ~BridgeDispatcher();
+  BridgeDispatcher(const BridgeDispatcher&) = delete;
+  BridgeDispatcher& operator=(const BridgeDispatcher&) = delete;
+
+  // Runs the handler registered under `name` (exact, case-sensitive).
+  // Never fails: errors become failure envelopes.
+  Task<ValueMap> dispatch(std::string name, ValueMap arguments, std::string tabId);
+
+  // Adds a handler at the end of the table, or replaces the one of the same
+  // name in its place.
+  void registerHandler(std::string name, BridgeHandler handler);
+  std::vector<std::string> handlerNames() const;
+
+  // The indicator the "setMcpStatus" handler drives and the pill shows.
+  McpIndicatorController& mcpIndicator() { return *indicator_; }
+  const BridgeServices& services() const { return services_; }
+
+  // {"ok": false, "error": message}, in that order.
+  static ValueMap _err(const std::string& message);
+  // Loose readings of page values: see bridge_dispatcher.cc.
+  static std::optional<bool> _asBool(const Value& value);
+  static std::optional<int64_t> _asInt(const Value& value);
+  static ValueMap _resultToJson(const ConfigWriteResult& result, const std::string& handlerName);
+
+ private:
+  Task<ValueMap> _openExternal(ValueMap arguments);
+  ValueMap _installMcp(const ValueMap& arguments);
+  ValueMap _removeMcp(const ValueMap& arguments);
+  ValueMap _mcpStatus(const ValueMap& arguments);
+  ValueMap _setMcpStatus(const ValueMap& arguments);
+  McpInstaller& _mcpInstaller();
+
+  BridgeServices services_;
+  std::unique_ptr<McpInstaller> _installer;
+  std::unique_ptr<McpIndicatorController> indicator_;
+  std::vector<std::pair<std::string, BridgeHandler>> handlers_;
+};
+
+}  // namespace tolva

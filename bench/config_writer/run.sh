@@ -1,0 +1,65 @@
+#!/bin/sh
+# Config writer benchmark: installs the "tolva" entry into a 50 MB agent
+# configuration shaped like a long-used ~/.claude.json, with the client's
+# writer, with nlohmann::ordered_json, and with Node (the agents' own
+# runtime), and reports each against Node. Then checks that for a file Node
+# wrote, the client's rewrite changes only the lines of the entry.
+#
+#   bench/config_writer/run.sh [megabytes]     (default 50)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+size=${1:-50}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+flags="-std=c++20 -O2 -DNDEBUG -I$root/app"
+glib=$(pkg-config --cflags --libs glib-2.0)
+sources="$root/app/core/value.cc $root/app/bridge/json_codec.cc $root/app/mcp/config_document.cc \
+  $root/app/mcp/config_fs.cc $root/app/mcp/config_paths.cc $root/app/mcp/config_writer.cc"
+echo "building..."
+g++ $flags "$here/tolva_install.cc" $sources $glib -o "$work/tolva_install"
+g++ $flags "$here/nlohmann_install.cc" -o "$work/nlohmann_install"
+
+echo "generating a ${size} MB configuration..."
+node "$here/generate_config.js" "$work/original.json" "$size"
+ls -l "$work/original.json" | awk '{printf "  %.1f MB\n", $5 / 1048576}'
+mkdir -p "$work/home"
+url=https://app.tolva.ai/mcp
+token=tok_0123456789abcdef
+
+# Every run starts from the original file, so each does the same work.
+prepare="cp $work/original.json $work/home/.claude.json"
+hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" \
+  --prepare "$prepare" \
+  -n node "node $here/node_install.js $work/home/.claude.json $url $token" \
+  -n tolva "HOME=$work/home $work/tolva_install https://app.tolva.ai $token" \
+  -n nlohmann "$work/nlohmann_install $work/home/.claude.json $url $token"
+
+node -e '
+const runs = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
+const run = (name) => runs.find((r) => r.command === name);
+const median = (name) => run(name).median;
+// CPU time (user + system) is steadier than wall time on a shared machine.
+const cpu = (name) => run(name).user + run(name).system;
+const node = median("node");
+for (const name of ["tolva", "nlohmann"])
+  console.log(`${name}: ${(median(name) * 1000).toFixed(0)} ms median = ${(median(name) / node).toFixed(2)}x node ` +
+    `(${(node * 1000).toFixed(0)} ms); CPU ${(cpu(name) / cpu("node")).toFixed(2)}x node`);
+' "$work/times.json"
+
+echo "checking the rewrite of a file Node wrote..."
+cp "$work/original.json" "$work/home/.claude.json"
+HOME="$work/home" "$work/tolva_install" https://app.tolva.ai "$token"
+cp "$work/home/.claude.json" "$work/tolva.json"
+cp "$work/original.json" "$work/node.json"
+node "$here/node_install.js" "$work/node.json" "$url" "$token"
+cmp "$work/tolva.json" "$work/node.json" && echo "  identical to Node's own rewrite"
+# Only lines of the "tolva" entry may differ from the original.
+changed=$(diff "$work/original.json" "$work/tolva.json" | grep '^[<>]' || true)
+echo "$changed" | sed 's/Bearer .*/Bearer <token>"/; s/^/  /'
+outside=$(echo "$changed" | grep -v -e '"tolva": {' -e '"type": "http"' -e '"url": ' -e '"headers": {' \
+  -e '"Authorization": "Bearer ' -e '^> *}' -e '^< *}$' -e '^> *},\?$' || true)
+if [ -n "$outside" ]; then echo "FAIL: lines outside the entry changed"; exit 1; fi
+echo "  only the entry's lines changed"
+stat -c '  backup mode %a' "$work/home/.claude.json.bak"

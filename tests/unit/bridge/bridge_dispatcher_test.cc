@@ -1,0 +1,256 @@
+#include "bridge/bridge_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "bridge/json_codec.h"
+#include "mcp/mcp_indicator.h"
+#include "mcp/mcp_installer.h"
+#include "unit/bridge/fake_url_launcher.h"
+#include "unit/mcp/fake_config_fs.h"
+
+namespace tolva {
+namespace {
+
+using testing::FakeConfigFs;
+using testing::FakeUrlLauncher;
+
+// Runs a call that completes without waiting and gives its envelope as JSON.
+std::string call(BridgeDispatcher& dispatcher, const std::string& name, const std::string& argumentsJson,
+                 const std::string& tabId = "tab-0") {
+  auto arguments = parseJson(argumentsJson);
+  EXPECT_TRUE(arguments && arguments->isMap()) << argumentsJson;
+  auto task = dispatcher.dispatch(name, arguments->asMap(), tabId);
+  EXPECT_TRUE(task.done());
+  return encodeJson(Value(task.result()));
+}
+
+class BridgeDispatcherTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<FakeUrlLauncher> launcher = std::make_shared<FakeUrlLauncher>();
+  FakeConfigFs fs;
+  int installersCreated = 0;
+  BridgeDispatcher dispatcher{BridgeServices{
+      .urlLauncher = launcher,
+      .installerFactory =
+          [this] {
+            ++installersCreated;
+            return std::make_unique<McpInstaller>(ConfigEnv{ConfigOs::linux, "/home/me", ""}, fs);
+          },
+  }};
+};
+
+TEST(BridgeDispatcherCoercions, AsBool) {
+  struct Case {
+    Value value;
+    std::optional<bool> result;
+  } cases[] = {
+      {true, true},        {false, false},      {" TRUE \n", true}, {"False", false}, {"yes", std::nullopt},
+      {"", std::nullopt},  {1, std::nullopt},   {0, std::nullopt},  {1.0, std::nullopt}, {Value(), std::nullopt},
+      {ValueList{true}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BridgeDispatcher::_asBool(c.value), c.result) << c.value.debugString();
+}
+
+TEST(BridgeDispatcherCoercions, AsInt) {
+  struct Case {
+    Value value;
+    std::optional<int64_t> result;
+  } cases[] = {
+      {7, 7},
+      {7.0, 7},
+      {-2.0, -2},
+      {7.5, std::nullopt},
+      {1e300, std::nullopt},
+      {" 12 ", 12},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"-0x10", -16},
+      {"-3", -3},
+      {"+4", 4},
+      {"12abc", std::nullopt},
+      {"1 2", std::nullopt},
+      {"", std::nullopt},
+      {"0x", std::nullopt},
+      {"-", std::nullopt},
+      {"1.0", std::nullopt},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {true, std::nullopt},
+      {Value(), std::nullopt},
+      {ValueMap{}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BridgeDispatcher::_asInt(c.value), c.result) << c.value.debugString();
+}
+
+TEST(BridgeDispatcherCoercions, ErrHasOkThenError) {
+  EXPECT_EQ(encodeJson(Value(BridgeDispatcher::_err("x"))), R"({"ok":false,"error":"x"})");
+}
+
+TEST_F(BridgeDispatcherTest, UnknownNamesAnswerWithTheName) {
+  EXPECT_EQ(call(dispatcher, "setbadge", "{}"), R"({"ok":false,"error":"unknown handler: setbadge"})");
+  // Handlers of other areas answer the same until they are added.
+  for (const char* name : {"showNotification", "setBadge", "setTheme"})
+    EXPECT_EQ(call(dispatcher, name, "{}"), std::string(R"({"ok":false,"error":"unknown handler: )") + name + "\"}");
+}
+
+TEST_F(BridgeDispatcherTest, RegisteredHandlersSeeTheTabAndThrownErrorsAreWrapped) {
+  dispatcher.registerHandler("setBadge", [](const ValueMap& arguments, const std::string& tabId) -> Task<ValueMap> {
+    if (arguments.contains("boom")) throw std::runtime_error("disk on fire");
+    co_return ValueMap{{"ok", true}, {"tab", tabId}};
+  });
+  EXPECT_EQ(call(dispatcher, "setBadge", "{}", "tab-7"), R"({"ok":true,"tab":"tab-7"})");
+  EXPECT_EQ(call(dispatcher, "setBadge", R"({"boom":1})"), R"({"ok":false,"error":"setBadge failed: disk on fire"})");
+  EXPECT_EQ(dispatcher.handlerNames(),
+            (std::vector<std::string>{"installMcp", "removeMcp", "mcpStatus", "setMcpStatus", "openExternal",
+                                      "setBadge"}));
+}
+
+TEST_F(BridgeDispatcherTest, OpenExternal) {
+  struct Case {
+    std::string arguments;
+    FakeUrlLauncher::Answer answer;
+    std::string envelope;
+    std::vector<std::string> launched;
+  } cases[] = {
+      {R"({"url":"  https://example.com/a  "})", FakeUrlLauncher::Answer::launched, R"({"ok":true})",
+       {"https://example.com/a"}},
+      {R"({"url":"mailto:me@example.com"})", FakeUrlLauncher::Answer::launched, R"({"ok":true})",
+       {"mailto:me@example.com"}},
+      {R"({"url":" https://example.com "})", FakeUrlLauncher::Answer::refused,
+       R"({"ok":false,"error":"openExternal: platform refused to launch  https://example.com "})",
+       {"https://example.com"}},
+      {R"({"url":"https://example.com"})", FakeUrlLauncher::Answer::throws,
+       R"({"ok":false,"error":"openExternal failed: no handler for scheme"})", {"https://example.com"}},
+      {R"({"url":"example.com/path"})", FakeUrlLauncher::Answer::launched,
+       R"({"ok":false,"error":"openExternal could not parse \"url\": example.com/path"})", {}},
+      {R"({"url":42})", FakeUrlLauncher::Answer::launched,
+       R"({"ok":false,"error":"openExternal requires a non-empty \"url\""})", {}},
+      {R"({"url":"   "})", FakeUrlLauncher::Answer::launched,
+       R"({"ok":false,"error":"openExternal requires a non-empty \"url\""})", {}},
+      {R"({})", FakeUrlLauncher::Answer::launched,
+       R"({"ok":false,"error":"openExternal requires a non-empty \"url\""})", {}},
+  };
+  for (const auto& c : cases) {
+    launcher->launched.clear();
+    launcher->answer = c.answer;
+    EXPECT_EQ(call(dispatcher, "openExternal", c.arguments), c.envelope) << c.arguments;
+    EXPECT_EQ(launcher->launched, c.launched) << c.arguments;
+  }
+}
+
+TEST(BridgeDispatcherOpenExternal, WithoutALauncherThePlatformRefuses) {
+  BridgeDispatcher dispatcher;
+  EXPECT_EQ(call(dispatcher, "openExternal", R"({"url":"https://x"})"),
+            R"({"ok":false,"error":"openExternal: platform refused to launch https://x"})");
+}
+
+TEST(BridgeDispatcherOpenExternal, WaitsForTheLauncher) {
+  struct PendingLauncher : UrlLauncher {
+    Completer<bool> answer;
+    Task<bool> launch(const std::string&) override { co_return co_await answer.wait(); }
+  };
+  auto launcher = std::make_shared<PendingLauncher>();
+  BridgeDispatcher dispatcher{BridgeServices{.urlLauncher = launcher}};
+  auto task = dispatcher.dispatch("openExternal", ValueMap{{"url", "https://x"}}, "tab-0");
+  EXPECT_FALSE(task.done());
+  launcher->answer.complete(true);
+  ASSERT_TRUE(task.done());
+  EXPECT_EQ(encodeJson(Value(task.result())), R"({"ok":true})");
+}
+
+TEST_F(BridgeDispatcherTest, InstallMcpArgumentErrors) {
+  struct Case {
+    std::string arguments;
+    std::string envelope;
+  } cases[] = {
+      {R"({})", R"({"ok":false,"error":"installMcp requires a non-empty \"token\""})"},
+      {R"({"token":"","target":"nope"})", R"({"ok":false,"error":"installMcp requires a non-empty \"token\""})"},
+      {R"({"token":5})", R"({"ok":false,"error":"installMcp requires a non-empty \"token\""})"},
+      {R"({"token":"t","target":" Cursor "})", R"({"ok":false,"error":"installMcp: unknown \"target\":  Cursor "})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call(dispatcher, "installMcp", c.arguments), c.envelope) << c.arguments;
+  EXPECT_EQ(call(dispatcher, "removeMcp", R"({"target":"x"})"),
+            R"({"ok":false,"error":"removeMcp: unknown \"target\": x"})");
+  EXPECT_EQ(call(dispatcher, "mcpStatus", R"({"target":"x"})"),
+            R"({"ok":false,"error":"mcpStatus: unknown \"target\": x"})");
+  EXPECT_TRUE(fs.writes.empty());
+}
+
+TEST_F(BridgeDispatcherTest, InstallStatusRemoveRoundTrip) {
+  fs.dirs.insert("/home/me");
+  // A target that is not a text counts as absent: Claude Code. No server
+  // base gives the loopback development base.
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"   ","target":3})"),
+            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json"})");
+  EXPECT_NE(fs.files["/home/me/.claude.json"].find("\"url\": \"http://127.0.0.1:8080/mcp\""), std::string::npos);
+
+  EXPECT_EQ(call(dispatcher, "installMcp",
+                 R"({"token":"abcdefghijklmnopq","target":"desktop","serverBase":"https://app.tolva.ai/api"})"),
+            R"({"ok":true,"name":"Claude Desktop","path":"/home/me/.config/Claude/claude_desktop_config.json"})");
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"abc","serverBase":"https://app.tolva.ai"})"),
+            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json",)"
+            R"("backupPath":"/home/me/.claude.json.bak"})");
+
+  EXPECT_EQ(call(dispatcher, "mcpStatus", R"({"target":"desktop","serverBase":"https://app.tolva.ai"})"),
+            R"({"ok":true,"installed":true,"urlMatches":true,"tokenPrefix":"abcdefghijkl"})");
+  EXPECT_EQ(call(dispatcher, "mcpStatus", R"({"target":"","serverBase":"https://staging.tolva.ai"})"),
+            R"({"ok":true,"targets":{"claudeCode":{"installed":true,"urlMatches":false,"tokenPrefix":"abc"},)"
+            R"("claudeDesktop":{"installed":true,"urlMatches":false,"tokenPrefix":"abcdefghijkl"}}})");
+
+  EXPECT_EQ(call(dispatcher, "removeMcp", R"({"target":"code"})"),
+            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json","removed":true,)"
+            R"("backupPath":"/home/me/.claude.json.bak"})");
+  EXPECT_EQ(call(dispatcher, "removeMcp", R"({})"),
+            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json","removed":false})");
+  EXPECT_EQ(call(dispatcher, "mcpStatus", R"({"target":"code"})"),
+            R"({"ok":true,"installed":false,"urlMatches":false,"tokenPrefix":null})");
+  EXPECT_EQ(installersCreated, 1);
+}
+
+TEST_F(BridgeDispatcherTest, NonStandardFilesNeedConfirmation) {
+  fs.files["/home/me/.claude.json"] = "{\"a\": 1,}";
+  const std::string confirm =
+      R"({"ok":false,"needsConfirmation":true,"name":"Claude Code","path":"/home/me/.claude.json",)"
+      R"("error":"Claude Code config uses non-standard JSON (comments or trailing commas); confirm before overwriting."})";
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t","force":"yes"})"), confirm);
+  EXPECT_EQ(call(dispatcher, "removeMcp", R"({"force":1})"), confirm);
+  EXPECT_EQ(fs.files["/home/me/.claude.json"], "{\"a\": 1,}");
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t","force":" TRUE "})"),
+            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json",)"
+            R"("backupPath":"/home/me/.claude.json.bak"})");
+}
+
+TEST_F(BridgeDispatcherTest, WriteFailuresReachThePageAsFailedEnvelopes) {
+  fs.unreadable.insert("/home/me/.claude.json");
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t"})"),
+            R"({"ok":false,"error":"installMcp failed: cannot read /home/me/.claude.json: Permission denied"})");
+  fs.unreadable.clear();
+  fs.failingWrites.insert("/home/me/.config/Claude");
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t","target":"desktop"})"),
+            R"({"ok":false,"error":"installMcp failed: cannot create directory /home/me/.config/Claude: )"
+            R"(Read-only file system"})");
+}
+
+TEST_F(BridgeDispatcherTest, SetMcpStatusDrivesTheIndicator) {
+  auto& indicator = dispatcher.mcpIndicator();
+  int notified = 0;
+  ScopedListener listener(indicator, [&] { ++notified; });
+  EXPECT_EQ(call(dispatcher, "setMcpStatus", R"({"kind":"repair","label":" Fix ","visibility":"snoozable"})"),
+            R"({"ok":true})");
+  EXPECT_EQ(indicator.pill(), (McpPillView{true, " Fix "}));
+  for (const char* bad : {R"({"kind":"Repair","label":"x","visibility":"snoozable"})",
+                          R"({"kind":"repair","label":"  ","visibility":"snoozable"})",
+                          R"({"kind":"repair","label":"x","visibility":"always"})", R"({})"}) {
+    EXPECT_EQ(call(dispatcher, "setMcpStatus", bad),
+              R"({"ok":false,"error":"setMcpStatus requires {kind, label, visibility}"})")
+        << bad;
+  }
+  EXPECT_EQ(indicator.pill(), (McpPillView{true, " Fix "}));
+  EXPECT_EQ(call(dispatcher, "setMcpStatus", R"({"kind":"none","label":5})"), R"({"ok":true})");
+  EXPECT_EQ(indicator.pill(), McpPillView::hidden());
+  EXPECT_EQ(notified, 2);
+}
+
+}  // namespace
+}  // namespace tolva
