@@ -1,5 +1,6 @@
 #include "register_plugins.h"
 
+#include "plugins/gio_url_launcher.h"
 #include "plugins/keyfile_preferences_store.h"
 #include "plugins/notifications_dbus_plugin.h"
 #include "plugins/tray_status_notifier_plugin.h"
@@ -20,6 +21,7 @@ void registerPlugins(PluginRegistry& registry) {
   registry.notifications = notifications;
   registry.preferences = std::make_shared<KeyFilePreferencesPlugin>(defaultPreferencesPath());
   registry.tray = std::make_shared<StatusNotifierTrayPlugin>();
+  registry.urlLauncher = std::make_shared<GioUrlLauncher>();
 }
 
 }  // namespace tolva

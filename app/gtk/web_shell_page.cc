@@ -4,7 +4,11 @@
 #include "gtk/app_menu.h"
 #include "gtk/server_base_dialog.h"
 #include "gtk/sign_in_popup.h"
+#include "badge/set_badge_handler.h"
+#include "bridge/js_bridge.h"
 #include "gtk/web_view_plugin.h"
+#include "mcp/mcp_indicator.h"
+#include "theme/set_theme_handler.h"
 #include "notifications/notification_target.h"
 #include "tabs/new_window_routing.h"
 #include "theme/color_scheme.h"
@@ -25,8 +29,22 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
       nativeTheme_(messenger),
       notifications_([this](NotificationRequest request) { return presentNotification(std::move(request)); }),
       updates_(plugins.autoUpdater.get()),
-      pill_({.onTap = [this] { openMcpSurface(); }, .onSnooze = {}}) {
+      dispatcher_(BridgeServices{.urlLauncher = plugins.urlLauncher,
+                                 .notifications = &notifications_,
+                                 .badges = &badges_,
+                                 .theme = &theme,
+                                 .installerFactory = {}}),
+      pill_({.onTap = [this] { openMcpSurface(); }, .onSnooze = [this] { dispatcher_.mcpIndicator().snooze(); }}) {
   add_css_class("web-shell-page");
+  dispatcher_.registerHandler("showNotification", [this](const ValueMap& args, const std::string&) {
+    return showNotificationHandler(notifications_, args);
+  });
+  dispatcher_.registerHandler("setBadge", [this](const ValueMap& args, const std::string& tabId) {
+    return setBadgeHandler(badges_, args, tabId);
+  });
+  dispatcher_.registerHandler("setTheme", [this](const ValueMap& args, const std::string&) {
+    return setThemeHandler(theme_, nativeTheme_, args);
+  });
 
   // Set-up order: config listener, MCP entry action, then the services
   // that start without being waited for.
@@ -56,11 +74,17 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 
   themeListener_ = ScopedListener(theme_, [this] { onThemeChanged(); });
   onThemeChanged();
+  indicatorListener_ = ScopedListener(dispatcher_.mcpIndicator(), [this] { onIndicatorChanged(); });
+  onIndicatorChanged();
 
   if (plugins_.webViews) {
     webViewFactory_ = std::make_unique<StackWebViewFactory>(webViewStack_, *plugins_.webViews);
     WebViewHostDelegate delegate;
     delegate.removeBadge = [this](const std::string& tabId) { detach(badges_.remove(tabId)); };
+    delegate.registerBridge = [this](WebViewController& controller, const std::string& tabId) {
+      registerBridgeHandlers(controller, dispatcher_, tabId, [this] { return config_.baseUrl(); });
+    };
+    delegate.trustedBase = [this] { return config_.baseUrl(); };
     delegate.onCreateWindow = [this](WebViewController& controller, const CreateWindowRequest& request) {
       return onCreateWindow(controller, request);
     };
@@ -126,6 +150,20 @@ void WebShellPage::onThemeChanged() {
   AppTheme current = themeData(theme_.mode(), theme_);
   strip_->applyTheme(current);
   pill_.applyTheme(current);
+}
+
+void WebShellPage::onIndicatorChanged() {
+  const McpIndicatorController& indicator = dispatcher_.mcpIndicator();
+  McpPillView view = indicator.pill();
+  PillView shown{.visible = view.visible, .label = view.label};
+  if (view.visible && indicator.indicator()) {
+    const McpIndicator& current = *indicator.indicator();
+    static const char* kKindNames[] = {"connected", "ready", "repair", "install"};
+    shown.iconName = mcpPillIconName(kKindNames[static_cast<int>(current.kind)]);
+    shown.snoozable = current.visibility == McpIndicatorVisibility::snoozable;
+    shown.usesWarningColor = current.kind == McpIndicatorKind::repair;
+  }
+  pill_.show(shown);
 }
 
 Task<bool> WebShellPage::onCreateWindow(WebViewController&, const CreateWindowRequest& request) {

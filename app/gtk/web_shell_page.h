@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "badge/badge_aggregator.h"
+#include "bridge/bridge_dispatcher.h"
 #include "badge/badge_service.h"
 #include "badge/native_dock_badge_backend.h"
 #include "channels/binary_messenger.h"
@@ -52,6 +53,7 @@ class WebShellPage : public Gtk::Box {
   Task<void> presentNotification(NotificationRequest request);
   Task<void> initializeNotifications();
   void onThemeChanged();
+  void onIndicatorChanged();
   Task<bool> onCreateWindow(WebViewController& controller, const CreateWindowRequest& request);
 
   Gtk::Window& window_;
@@ -70,6 +72,8 @@ class WebShellPage : public Gtk::Box {
   std::unique_ptr<LocalNotificationPresenter> notificationPresenter_;
   NotificationService notifications_;
   UpdateService updates_;
+  // Declared before the host: web views must go before the dispatcher.
+  BridgeDispatcher dispatcher_;
   McpPill pill_;
   std::unique_ptr<TabStrip> strip_;
   Gtk::Stack webViewStack_;
@@ -78,6 +82,7 @@ class WebShellPage : public Gtk::Box {
   std::unique_ptr<DeepLinkRouter> deepLinks_;
   ScopedListener configListener_;
   ScopedListener themeListener_;
+  ScopedListener indicatorListener_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -99,6 +99,8 @@ struct WebViewCreateParams {
   std::string key;                        // e.g. "tab-webview-tab-0"
   std::optional<std::string> initialUrl;  // ignored when adopting a window
   std::optional<int> windowId;            // adopt the window a page opened
+  // The current server base; the page bridge answers only its origin.
+  std::function<std::string()> trustedBase;
   WebViewEvents events;
 };
 

@@ -124,7 +124,7 @@ std::unique_ptr<HostedWebView> WebViewHost::buildTabWebView(const TabEntry& tab)
     if (!delegate_.onCreateWindow) return readyTask(false);
     return delegate_.onCreateWindow(controller, request);
   };
-  return factory_.create({"tab-webview-" + tabId, tab.url, std::nullopt, std::move(events)});
+  return factory_.create({"tab-webview-" + tabId, tab.url, std::nullopt, delegate_.trustedBase, std::move(events)});
 }
 
 Task<void> WebViewHost::refreshCanGoBack(std::string tabId, WebViewController& controller) {

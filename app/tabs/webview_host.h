@@ -26,6 +26,8 @@ struct WebViewHostDelegate {
   // A closed tab's badge count goes with it.
   std::function<void(const std::string& tabId)> removeBadge;
   std::function<Task<bool>(WebViewController&, const CreateWindowRequest&)> onCreateWindow;
+  // The current server base URL, whose origin alone may use the page bridge.
+  std::function<std::string()> trustedBase;
 };
 
 class WebViewHost {

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "plugins/webkit_script_bridge.h"
+
 namespace tolva {
 namespace {
 
@@ -56,7 +58,7 @@ std::string errorTypeName(const GError* error) {
 
 class WebKitController : public WebViewController {
  public:
-  explicit WebKitController(WebKitWebView* view) : view_(view) {}
+  WebKitController(WebKitWebView* view, TrustedBase trustedBase) : view_(view), trustedBase_(std::move(trustedBase)) {}
   Task<void> loadUrl(const std::string& url) override {
     webkit_web_view_load_uri(view_, url.c_str());
     return readyTask();
@@ -68,18 +70,24 @@ class WebKitController : public WebViewController {
   Task<bool> canGoBack() override { return readyTask<bool>(webkit_web_view_can_go_back(view_)); }
   std::optional<std::string> currentUrl() const override { return optionalText(webkit_web_view_get_uri(view_)); }
   void addScriptHandler(const std::string& name, ScriptHandler handler) override {
-    throw std::logic_error("script handler " + name + " needs the page bridge, which is not installed");
+    if (!trustedBase_) throw std::logic_error("script handler " + name + " needs a trusted server base");
+    if (!bridge_) bridge_ = std::make_unique<WebKitScriptBridge>(view_, trustedBase_);
+    bridge_->addHandler(name, std::move(handler));
   }
+  // The bridge refers to the view, so it goes first.
+  void dropBridge() { bridge_.reset(); }
   WebKitWebView* view() const { return view_; }
 
  private:
   WebKitWebView* view_;
+  TrustedBase trustedBase_;
+  std::unique_ptr<WebKitScriptBridge> bridge_;
 };
 
 class WebKitView : public PlatformWebView {
  public:
-  WebKitView(WebKitWebViewPlugin& plugin, WebKitWebView* view, WebViewEvents events)
-      : plugin_(plugin), view_(view), controller_(view), events_(std::move(events)) {
+  WebKitView(WebKitWebViewPlugin& plugin, WebKitWebView* view, WebViewEvents events, TrustedBase trustedBase)
+      : plugin_(plugin), view_(view), controller_(view, std::move(trustedBase)), events_(std::move(events)) {
     g_object_ref_sink(view_);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
     widget_->set_hexpand(true);
@@ -94,6 +102,7 @@ class WebKitView : public PlatformWebView {
       g_object_weak_unref(G_OBJECT(resource), &WebKitView::onResourceGone, this);
     }
     g_signal_handler_disconnect(webkit_web_view_get_user_content_manager(view_), contentHandler_);
+    controller_.dropBridge();
     webkit_web_view_try_close(view_);
     g_object_unref(view_);
   }
@@ -319,7 +328,7 @@ std::unique_ptr<PlatformWebView> WebKitWebViewPlugin::createWebView(WebViewCreat
   webkit_web_view_set_zoom_level(view, persistentWebViewSettings().pageZoom);
 
   auto onCreated = params.events.onCreated;
-  auto platformView = std::make_unique<WebKitView>(*this, view, std::move(params.events));
+  auto platformView = std::make_unique<WebKitView>(*this, view, std::move(params.events), std::move(params.trustedBase));
   g_object_unref(view);  // WebKitView holds its own reference now
   if (onCreated) onCreated(platformView->controller());
   if (!adopted && params.initialUrl) webkit_web_view_load_uri(view, params.initialUrl->c_str());

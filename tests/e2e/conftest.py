@@ -231,6 +231,12 @@ def client_env(profile, bus, extra=None):
         "NO_AT_BRIDGE": "1",
         "GTK_A11Y": "none",
         "GSETTINGS_BACKEND": "memory",
+        # Nothing leaves the machine: any request that is not for the
+        # loopback server goes to a closed local port.
+        "GIO_USE_PROXY_RESOLVER": "libproxy",
+        "http_proxy": "http://127.0.0.1:9",
+        "https_proxy": "http://127.0.0.1:9",
+        "no_proxy": "127.0.0.1,localhost",
     })
     env.update(extra or {})
     return env
