@@ -9,20 +9,13 @@
 #include <limits>
 
 #include "bridge/url_launcher.h"
+#include "core/text.h"
 #include "mcp/mcp_indicator.h"
 #include "mcp/mcp_installer.h"
 
 namespace tolva {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
 
 // A URI reference with a scheme; GLib's parser refuses texts without one.
 bool hasScheme(const std::string& text) {
@@ -97,7 +90,7 @@ ValueMap BridgeDispatcher::_err(const std::string& message) { return ValueMap{{"
 std::optional<bool> BridgeDispatcher::_asBool(const Value& value) {
   if (value.isBool()) return value.asBool();
   if (!value.isString()) return std::nullopt;
-  std::string text = trimmed(value.asString());
+  std::string text = trimWhitespace(value.asString());
   for (char& c : text) c = char(g_ascii_tolower(c));
   if (text == "true") return true;
   if (text == "false") return false;
@@ -114,7 +107,7 @@ std::optional<int64_t> BridgeDispatcher::_asInt(const Value& value) {
     return int64_t(number);
   }
   if (!value.isString()) return std::nullopt;
-  std::string text = trimmed(value.asString());
+  std::string text = trimWhitespace(value.asString());
   std::size_t position = 0;
   bool negative = false;
   if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
@@ -146,7 +139,7 @@ std::optional<int64_t> BridgeDispatcher::_asInt(const Value& value) {
 Task<ValueMap> BridgeDispatcher::_openExternal(ValueMap arguments) {
   const Value& url = arguments.get("url");
   std::string raw = url.isString() ? url.asString() : "";
-  std::string uri = trimmed(raw);
+  std::string uri = trimWhitespace(raw);
   if (uri.empty()) co_return _err("openExternal requires a non-empty \"url\"");
   if (!hasScheme(uri)) co_return _err("openExternal could not parse \"url\": " + raw);
   // Keeps the launcher alive across the wait even if the services change.

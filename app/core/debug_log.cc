@@ -21,14 +21,18 @@ void debugPrint(const std::string& line) {
   syslog(LOG_INFO, "%s", line.c_str());
 }
 
-void reportUnhandledError(std::exception_ptr error) {
+std::string describeError(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Unhandled error: %s\n", e.what());
+    return e.what();
   } catch (...) {
-    std::fprintf(stderr, "Unhandled error of unknown type\n");
+    return "unknown error";
   }
+}
+
+void reportUnhandledError(std::exception_ptr error) {
+  std::fprintf(stderr, "Unhandled error: %s\n", describeError(error).c_str());
 }
 
 }  // namespace tolva

@@ -7,20 +7,6 @@
 #include "deeplinks/deep_link_resolver.h"
 
 namespace tolva {
-namespace {
-
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
-}  // namespace
-
 DeepLinkRouter::DeepLinkRouter(std::shared_ptr<AppLinksPlugin> appLinks, DeepLinkRouterSeams seams)
     : appLinks_(std::move(appLinks)), seams_(std::move(seams)) {}
 
@@ -59,7 +45,7 @@ Task<void> DeepLinkRouter::start() {
     log("[deeplink] getInitialLink => " + (link ? *link : std::string("null")));
     if (link) onDeepLink(*link);
   } catch (...) {
-    if (*alive) log("[deeplink] getInitialLink failed: " + describe(std::current_exception()));
+    if (*alive) log("[deeplink] getInitialLink failed: " + describeError(std::current_exception()));
   }
 }
 

@@ -1,14 +1,8 @@
 #include "settings/server_config.h"
 
-namespace tolva {
+#include "core/text.h"
 
-std::string trimWhitespace(const std::string& text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
+namespace tolva {
 
 ServerConfig::ServerConfig(std::optional<std::string> stored, PreferencesStore& store)
     : baseUrl_(stored ? *stored : kProductionServerBase), store_(store) {}

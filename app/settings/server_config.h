@@ -39,6 +39,4 @@ class ServerConfig : public Observable {
   PreferencesStore& store_;
 };
 
-std::string trimWhitespace(const std::string& text);
-
 }  // namespace tolva

@@ -8,15 +8,6 @@ namespace tolva {
 
 namespace {
 
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 const char* iconFor(bool isLight) { return isLight ? kTrayLightIcon : kTrayDarkIcon; }
 
@@ -34,7 +25,7 @@ Task<void> TrayBootstrap::initialize() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) debugPrint("[tray] initialize failed: " + describe(failure));
+  if (failure) debugPrint("[tray] initialize failed: " + describeError(failure));
 }
 
 Task<void> TrayBootstrap::setUp() {
@@ -55,7 +46,7 @@ Task<void> TrayBootstrap::swapIcon(bool isLight) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) debugPrint("[tray] theme re-swap failed: " + describe(failure));
+  if (failure) debugPrint("[tray] theme re-swap failed: " + describeError(failure));
 }
 
 void TrayBootstrap::onTrayIconMouseDown() { detach(service_.window().show()); }

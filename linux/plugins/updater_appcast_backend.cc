@@ -54,15 +54,6 @@ std::string uniquePath(const std::string& directory, const std::string& name) {
   return path;
 }
 
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 }  // namespace
 
@@ -145,8 +136,8 @@ Task<void> AppcastUpdaterBackend::runCheck(bool inBackground) {
   }
   if (!*alive) co_return;
   if (failure) {
-    debugPrint("[update] check failed: " + describe(failure));
-    if (!inBackground) presenter_->showCheckFailed(describe(failure));
+    debugPrint("[update] check failed: " + describeError(failure));
+    if (!inBackground) presenter_->showCheckFailed(describeError(failure));
     co_return;
   }
   auto download = [this, alive](const AppcastItem& item) -> Task<std::string> {
