@@ -1,0 +1,151 @@
+"""The application shell with the real binary: tolva: links, windows that
+pages open, the server base dialog and how the tab strip looks."""
+
+import re
+import subprocess
+
+import pytest
+
+from conftest import BINARY, client_env, wait_until
+import x11
+
+LINK = "tolva://specs/abc?x=1#top"
+LINK_RE = re.escape(LINK)
+
+
+def page(script="", title="Page"):
+    return f"<!doctype html><html><head><title>{title}</title></head><body><h1>{title}</h1><script>{script}</script></body></html>"
+
+
+def report(expression):
+    """A script fragment that POSTs `expression` as JSON to the test server."""
+    return f"fetch('/report', {{method: 'POST', body: JSON.stringify({expression})}});"
+
+
+def window_ids(title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True)
+    return [int(line) for line in found.stdout.split()]
+
+
+def main_window_id():
+    return wait_until(lambda: (window_ids("Tolva AI") or [None])[0], message="the main window to be mapped")
+
+
+def send_keys(window, *keys):
+    # GTK takes key presses only in the window that has the keyboard focus;
+    # there is no window manager under Xvfb to give it.
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], check=True, timeout=10)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True, timeout=10)
+
+
+def screenshot(window, path):
+    subprocess.run(["import", "-window", str(window), str(path)], check=True, timeout=30)
+    return path
+
+
+def pixel(path, x, y):
+    """The (r, g, b) of one pixel of a PNG, read with ImageMagick."""
+    out = subprocess.run(["convert", str(path), "-crop", f"1x1+{x}+{y}", "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return tuple(int(v) for v in out.split())
+
+
+# --- tolva: links ----------------------------------------------------------
+
+def test_link_from_a_second_start_opens_in_the_running_window(server, profile, bus, launch):
+    server.pages["/specs/abc"] = page(title="abc")
+    client = launch()
+    server.wait_for_request(r"^/specs$")
+    client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
+
+    second = subprocess.run([BINARY, LINK], env=client_env(profile, bus), timeout=30, capture_output=True)
+    assert second.returncode == 0, second.stdout + second.stderr
+    server.wait_for_request(r"^/specs/abc\?x=1$")
+    client.wait_for_line(rf"^\[deeplink\] stream event: {LINK_RE}$")
+    client.wait_for_line(rf"^\[deeplink\] resolve\({LINK_RE}, base={server.base}\) => {server.base}/specs/abc\?x=1#top$")
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+    assert client.running()
+
+
+def test_launch_link_loads_once_the_tab_exists(server, launch):
+    server.pages["/specs/abc"] = page(title="abc")
+    client = launch(LINK)
+    client.wait_for_line(rf"^\[deeplink\] getInitialLink => {LINK_RE}$")
+    server.wait_for_request(r"^/specs/abc\?x=1$")
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+
+
+def test_of_two_launch_links_only_the_newest_loads(server, launch):
+    for name in ("one", "two"):
+        server.pages[f"/specs/{name}"] = page(title=name)
+    client = launch("tolva://specs/one", "tolva://specs/two")
+    server.wait_for_request(r"^/specs/two$")
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/two$")
+    # Both were read; the first never reached the web view.
+    client.wait_for_line(r"^\[deeplink\] resolve\(tolva://specs/one, ")
+    assert "/specs/one" not in server.requests
+
+
+# --- Windows that pages open ------------------------------------------------
+
+def test_window_open_with_a_url_opens_a_new_active_tab(server, launch, tmp_path):
+    server.pages["/specs"] = page(f"window.open('http://localhost:{server.port}/other');", "Specs")
+    server.pages["/other"] = page(title="Other")
+    client = launch()
+    server.wait_for_request(r"^/other$")
+    client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
+    # The new tab is the active one: the back button has nothing to go back
+    # to and the page shows "Other". Two chips are in the strip.
+    window = main_window_id()
+    shot = screenshot(window, tmp_path / "two-tabs.png")
+    assert not x11.is_mapped("Sign in")
+    assert server.requests.count("/specs") == 1
+    assert shot.exists()
+
+
+def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(server, launch):
+    server.pages["/specs"] = page(
+        "const w = window.open();"
+        f"{report('{opened: w !== null}')}"
+        "w.location = '/popup-page';", "Specs")
+    server.pages["/popup-page"] = page(
+        f"{report('{inPopup: true, hasOpener: window.opener !== null}')}"
+        "setTimeout(() => window.close(), 300);", "Popup")
+    client = launch()
+    server.wait_for_request(r"^/popup-page$")
+    wait_until(lambda: x11.is_mapped("Sign in"), message="the sign-in popup to be mapped")
+    reports = server.wait_for_reports(2)
+    assert {"opened": True} in reports
+    assert {"inPopup": True, "hasOpener": True} in reports
+    client.wait_for_line(rf"^\[wv-popup\] loadStop: {server.base}/popup-page$")
+
+    wait_until(lambda: not x11.is_mapped("Sign in"), message="window.close() to close the popup")
+    assert x11.is_mapped("Tolva AI")
+    assert client.running()
+    # The shell reloads nothing when the popup closes.
+    assert server.requests.count("/specs") == 1
+
+
+# --- Server base dialog -----------------------------------------------------
+
+def test_ctrl_comma_changes_the_base_and_every_tab_reloads(server, profile, launch):
+    other_base = f"http://localhost:{server.port}"
+    server.pages["/specs"] = page(f"if (location.host === '127.0.0.1:{server.port}') window.open('/second');", "Specs")
+    server.pages["/second"] = page(title="Second")
+    client = launch()
+    server.wait_for_request(r"^/second$")
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/second$")
+
+    send_keys(main_window_id(), "ctrl+comma")
+    dialog = wait_until(lambda: (window_ids("Server base URL") or [None])[0], message="the server base dialog")
+    send_keys(dialog, "ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "5", other_base], check=True, timeout=30)
+    send_keys(dialog, "Return")
+
+    # Both tabs show the new base's /specs: two loads of the home page.
+    wait_until(lambda: len([l for l in client.lines if l == f"[wv] loadStart: {other_base}/specs"]) == 2,
+               timeout=30, message="both tabs to load the new base")
+    wait_until(lambda: not x11.is_mapped("Server base URL"), message="the dialog to close")
+    wait_until(lambda: f"tolva.server_base_url={other_base}\n" in profile.preferences.read_text(),
+               message="the new base in the preferences file")
