@@ -44,11 +44,41 @@ def screenshot(window, path):
     return path
 
 
-def pixel(path, x, y):
-    """The (r, g, b) of one pixel of a PNG, read with ImageMagick."""
-    out = subprocess.run(["convert", str(path), "-crop", f"1x1+{x}+{y}", "-format", "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"],
+def pixel_row(path, y, width):
+    """The (r, g, b) pixels of one row of a PNG, read with ImageMagick."""
+    out = subprocess.run(["convert", str(path), "-crop", f"{width}x1+0+{y}", "-depth", "8", "txt:-"],
                          capture_output=True, text=True, check=True).stdout
-    return tuple(int(v) for v in out.split())
+    return [tuple(int(v) for v in re.search(r"\((\d+),(\d+),(\d+)", line).groups())
+            for line in out.splitlines()[1:]]
+
+
+STRIP_Y = 16  # inside the 48 px strip, through the chips but above their titles
+SURFACE_X = 40  # in the empty drag area at the strip's left end
+
+
+def strip_colour(shot):
+    return pixel_row(shot, STRIP_Y, SURFACE_X + 1)[SURFACE_X]
+
+
+def chips(shot):
+    """The colours of the chips in the strip: runs wider than any button that
+    differ from the strip's own colour, between the back and new-tab buttons."""
+    row = pixel_row(shot, STRIP_Y, 1000)
+    surface = row[SURFACE_X]
+    runs, start = [], None
+    for x in range(125, len(row)):
+        differs = max(abs(a - b) for a, b in zip(row[x], surface)) > 6
+        if differs and start is None:
+            start = x
+        elif not differs and start is not None:
+            if x - start > 60:
+                runs.append(row[(start + x) // 2])
+            start = None
+    return runs
+
+
+def close_to(colour, expected, tolerance=3):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
 # --- tolva: links ----------------------------------------------------------
@@ -95,13 +125,14 @@ def test_window_open_with_a_url_opens_a_new_active_tab(server, launch, tmp_path)
     client = launch()
     server.wait_for_request(r"^/other$")
     client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
-    # The new tab is the active one: the back button has nothing to go back
-    # to and the page shows "Other". Two chips are in the strip.
+    # Two chips, the new last one in the active colour; the first tab was
+    # left as it was.
     window = main_window_id()
-    shot = screenshot(window, tmp_path / "two-tabs.png")
+    shown = wait_until(lambda: (lambda c: c if len(c) == 2 else None)(chips(screenshot(window, tmp_path / "tabs.png"))),
+                       message="two chips in the strip")
+    assert shown[0] != shown[1]
     assert not x11.is_mapped("Sign in")
     assert server.requests.count("/specs") == 1
-    assert shot.exists()
 
 
 def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(server, launch):
@@ -149,3 +180,28 @@ def test_ctrl_comma_changes_the_base_and_every_tab_reloads(server, profile, laun
     wait_until(lambda: not x11.is_mapped("Server base URL"), message="the dialog to close")
     wait_until(lambda: f"tolva.server_base_url={other_base}\n" in profile.preferences.read_text(),
                message="the new base in the preferences file")
+
+
+# --- How the strip looks ----------------------------------------------------
+
+@pytest.mark.parametrize("mode, background, looks_right", [
+    ("light", "#FFFFFF", lambda colour: min(colour) > 240),
+    ("dark", "#1B1E24", lambda colour: close_to(colour, (0x1B, 0x1E, 0x24))),
+])
+def test_strip_follows_the_page_theme(server, launch, tmp_path, mode, background, looks_right):
+    server.pages["/specs"] = page(
+        f"window.tolva.callHandler('setTheme', {{mode: '{mode}', background: '{background}'}})"
+        f".then(envelope => {{ {report('envelope')} }});"
+        "if (location.pathname === '/specs') window.open('/second');", "Specs")
+    server.pages["/second"] = page(title="Second tab")
+    client = launch()
+    assert server.wait_for_reports(1) == [{"ok": True}]
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/second$")
+    window = main_window_id()
+    # The strip is repainted on a later frame than the one the call ends in.
+    shot = tmp_path / f"{mode}.png"
+    wait_until(lambda: looks_right(strip_colour(screenshot(window, shot))), message=f"a {mode} strip")
+    # Both chips stand out from the strip, and from each other.
+    inactive, active = wait_until(lambda: (lambda c: c if len(c) == 2 else None)(chips(screenshot(window, shot))),
+                                  message="two chips in the strip")
+    assert inactive != active
