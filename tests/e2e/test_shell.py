@@ -40,6 +40,8 @@ def send_keys(window, *keys):
 
 
 def screenshot(window, path):
+    if x11.screen_depth() < 24:
+        pytest.skip("the display has fewer than 24 bits a pixel, so its colours are not the theme's")
     subprocess.run(["import", "-window", str(window), str(path)], check=True, timeout=30)
     return path
 
@@ -88,6 +90,10 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     client = launch()
     server.wait_for_request(r"^/specs$")
     client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
+    # A closed window only hides; the link brings it back.
+    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
+    assert x11.request_close("Tolva AI")
+    wait_until(lambda: not x11.is_mapped("Tolva AI"), message="the window to hide")
 
     second = subprocess.run([BINARY, LINK], env=client_env(profile, bus), timeout=30, capture_output=True)
     assert second.returncode == 0, second.stdout + second.stderr
@@ -95,6 +101,7 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     client.wait_for_line(rf"^\[deeplink\] stream event: {LINK_RE}$")
     client.wait_for_line(rf"^\[deeplink\] resolve\({LINK_RE}, base={server.base}\) => {server.base}/specs/abc\?x=1#top$")
     client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come to the front")
     assert client.running()
 
 
@@ -125,14 +132,14 @@ def test_window_open_with_a_url_opens_a_new_active_tab(server, launch, tmp_path)
     client = launch()
     server.wait_for_request(r"^/other$")
     client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
+    assert not x11.is_mapped("Sign in")
+    assert server.requests.count("/specs") == 1
     # Two chips, the new last one in the active colour; the first tab was
     # left as it was.
     window = main_window_id()
     shown = wait_until(lambda: (lambda c: c if len(c) == 2 else None)(chips(screenshot(window, tmp_path / "tabs.png"))),
                        message="two chips in the strip")
     assert shown[0] != shown[1]
-    assert not x11.is_mapped("Sign in")
-    assert server.requests.count("/specs") == 1
 
 
 def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(server, launch):
@@ -142,7 +149,9 @@ def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(serv
         "w.location = '/popup-page';", "Specs")
     server.pages["/popup-page"] = page(
         f"{report('{inPopup: true, hasOpener: window.opener !== null}')}"
-        "setTimeout(() => window.close(), 300);", "Popup")
+        # Closes itself once the test has seen it: when /go exists.
+        "const poll = () => fetch('/go').then(r => r.ok ? window.close() : setTimeout(poll, 100));"
+        "poll();", "Popup")
     client = launch()
     server.wait_for_request(r"^/popup-page$")
     wait_until(lambda: x11.is_mapped("Sign in"), message="the sign-in popup to be mapped")
@@ -151,6 +160,7 @@ def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(serv
     assert {"inPopup": True, "hasOpener": True} in reports
     client.wait_for_line(rf"^\[wv-popup\] loadStop: {server.base}/popup-page$")
 
+    server.pages["/go"] = "go"
     wait_until(lambda: not x11.is_mapped("Sign in"), message="window.close() to close the popup")
     assert x11.is_mapped("Tolva AI")
     assert client.running()
@@ -175,11 +185,13 @@ def test_ctrl_comma_changes_the_base_and_every_tab_reloads(server, profile, laun
     send_keys(dialog, "Return")
 
     # Both tabs show the new base's /specs: two loads of the home page.
-    wait_until(lambda: len([l for l in client.lines if l == f"[wv] loadStart: {other_base}/specs"]) == 2,
-               timeout=30, message="both tabs to load the new base")
+    def reloads():
+        return [line for line in client.lines if line == f"[wv] loadStart: {other_base}/specs"]
+    wait_until(lambda: len(reloads()) >= 2, timeout=30, message="both tabs to load the new base")
     wait_until(lambda: not x11.is_mapped("Server base URL"), message="the dialog to close")
     wait_until(lambda: f"tolva.server_base_url={other_base}\n" in profile.preferences.read_text(),
                message="the new base in the preferences file")
+    assert len(reloads()) == 2
 
 
 # --- How the strip looks ----------------------------------------------------
@@ -187,7 +199,7 @@ def test_ctrl_comma_changes_the_base_and_every_tab_reloads(server, profile, laun
 @pytest.mark.parametrize("mode, background, looks_right", [
     ("light", "#FFFFFF", lambda colour: min(colour) > 240),
     ("dark", "#1B1E24", lambda colour: close_to(colour, (0x1B, 0x1E, 0x24))),
-])
+], ids=["light", "dark"])
 def test_strip_follows_the_page_theme(server, launch, tmp_path, mode, background, looks_right):
     server.pages["/specs"] = page(
         f"window.tolva.callHandler('setTheme', {{mode: '{mode}', background: '{background}'}})"
