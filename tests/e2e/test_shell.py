@@ -194,6 +194,23 @@ def test_ctrl_comma_changes_the_base_and_every_tab_reloads(server, profile, laun
     assert len(reloads()) == 2
 
 
+def test_dialog_closed_without_a_new_base_changes_nothing(server, profile, launch):
+    client = launch()
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs$")
+    window = main_window_id()
+    saved = profile.preferences.read_text()
+    # Escape; then an emptied field saved with Return; then the current base
+    # with blanks around it.
+    for keys in (["Escape"], ["ctrl+a", "BackSpace", "Return"], ["Home", "space", "End", "space", "Return"]):
+        send_keys(window, "ctrl+comma")
+        dialog = wait_until(lambda: (window_ids("Server base URL") or [None])[0], message="the server base dialog")
+        send_keys(dialog, *keys)
+        wait_until(lambda: not window_ids("Server base URL"), message=f"{keys} to close the dialog")
+    assert server.requests.count("/specs") == 1
+    assert profile.preferences.read_text() == saved
+    assert not [line for line in client.lines if "loadStart" in line and not line.endswith(f"{server.base}/specs")]
+
+
 # --- How the strip looks ----------------------------------------------------
 
 @pytest.mark.parametrize("mode, background, looks_right", [
