@@ -105,6 +105,36 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     assert client.running()
 
 
+# What the web view loads (path and query, fragment) for each forwarded link;
+# None: nothing is loaded.
+FORWARDED = [
+    ("TOLVA://Specs/abc", "/specs/abc", ""),
+    ("tolva:///specs/Abc", "/specs/Abc", ""),
+    ("tolva://specs/a%2Fb", "/specs/a%2Fb", ""),
+    ("tolva://specs//abc/?", "/specs/abc?", ""),
+    ("tolva://specs/abc?q=1#", "/specs/abc?q=1", ""),
+    ("tolva:///", None, None),
+    ("tolva://specs/last", "/specs/last", ""),  # the one before it left nothing pending
+]
+
+
+def test_forwarded_links_resolve_under_the_base(server, profile, bus, launch):
+    client = launch()
+    client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
+    for link, path, fragment in FORWARDED:
+        seen = len(client.lines)
+        forwarded = subprocess.run([BINARY, link], env=client_env(profile, bus), timeout=30, capture_output=True)
+        assert forwarded.returncode == 0, forwarded.stdout + forwarded.stderr
+        line = client.wait_for_line(rf"^\[deeplink\] resolve\({re.escape(link)}, base=")
+        if path is None:
+            assert line.endswith(" => null"), line
+            continue
+        assert line.endswith(f" => {server.base}{path}{fragment}"), line
+        wait_until(lambda: any(l.startswith(f"[wv] loadStop: {server.base}{path}") for l in client.lines[seen:]),
+                   message=f"{link} to load")
+    assert client.running()
+
+
 def test_launch_link_loads_once_the_tab_exists(server, launch):
     server.pages["/specs/abc"] = page(title="abc")
     client = launch(LINK)
@@ -165,6 +195,35 @@ def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(serv
     assert x11.is_mapped("Tolva AI")
     assert client.running()
     # The shell reloads nothing when the popup closes.
+    assert server.requests.count("/specs") == 1
+
+
+def click(window, x, y):
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1"],
+                   check=True, timeout=10)
+
+
+def test_sign_in_popup_ignores_clicks_outside_and_closes_with_its_button(server, launch):
+    server.pages["/specs"] = page("const w = window.open(); w.location = '/popup-page';", "Specs")
+    server.pages["/popup-page"] = page(
+        f"{report('{loaded: true}')}"
+        f"document.addEventListener('keydown', event => {{ {report('{key: event.key}')} }});", "Popup")
+    launch()
+    server.wait_for_reports(1)
+    wait_until(lambda: x11.is_mapped("Sign in"), message="the sign-in popup to be mapped")
+    popup = window_ids("Sign in")[0]
+
+    # Both windows sit at the top left (no window manager places them); the
+    # main window shows outside the popup's 480 px.
+    click(main_window_id(), 800, 400)
+    # A key typed into the popup afterwards reaches its page only if the
+    # click left the popup open: events are handled in order.
+    send_keys(popup, "k")
+    assert server.wait_for_reports(2)[-1] == {"key": "k"}
+    assert x11.is_mapped("Sign in")
+
+    click(popup, 480 - 29, 27)  # the close button at the header's end
+    wait_until(lambda: not x11.is_mapped("Sign in"), message="the close button to close the popup")
     assert server.requests.count("/specs") == 1
 
 
