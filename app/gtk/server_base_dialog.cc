@@ -1,6 +1,8 @@
 #include "gtk/server_base_dialog.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 
 namespace tolva {
@@ -25,6 +27,17 @@ ServerBaseDialog::ServerBaseDialog(Gtk::Window& parent, ServerConfig& config) : 
     pressOutside();
   });
   parent_.add_controller(outsideClick_);
+
+  // A plain window has no Escape binding of its own (only GtkDialog has).
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType) {
+        if (keyval != GDK_KEY_Escape) return false;
+        close();
+        return true;
+      },
+      false);
+  add_controller(keys);
 
   header_.set_show_title_buttons(false);
   auto* title = Gtk::make_managed<Gtk::Label>("Server base URL");

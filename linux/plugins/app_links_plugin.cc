@@ -68,12 +68,17 @@ Task<std::optional<std::string>> GApplicationAppLinks::getInitialLink() {
 }
 
 void GApplicationAppLinks::receiveOpen(const std::vector<std::string>& uris) {
-  std::size_t first = 0;
-  if (!launchSettled_) {
-    settleLaunch(uris.empty() ? std::nullopt : std::optional(uris.front()));
-    first = uris.empty() ? 0 : 1;
+  if (launchSettled_) {
+    for (const auto& uri : uris) deliver(uri);
+    return;
   }
-  for (std::size_t index = first; index < uris.size(); ++index) deliver(uris[index]);
+  // The page handles the stream's kept links as it subscribes and the launch
+  // link only after that, and with no web view yet only the link it handles
+  // last is loaded. So of several links on the command line the last one is
+  // the launch link, and the earlier ones wait in the stream: they are still
+  // handled and logged in their order, and the newest wins.
+  for (std::size_t index = 0; index + 1 < uris.size(); ++index) deliver(uris[index]);
+  settleLaunch(uris.empty() ? std::nullopt : std::optional(uris.back()));
 }
 
 void GApplicationAppLinks::receiveActivate() {

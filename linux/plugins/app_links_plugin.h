@@ -4,8 +4,8 @@
 // program with the link as its argument, and GApplication forwards the
 // arguments of a second start to the running instance as "open".
 //
-// The first link of the first "open" before any "activate" is the launch
-// link; every later link goes to the stream. Links that arrive before the
+// The last link of the first "open" before any "activate" is the launch
+// link; the links before it and every later link go to the stream. Links that arrive before the
 // page listens are kept and handed over when it does.
 
 #include <gtkmm/application.h>

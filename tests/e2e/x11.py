@@ -44,3 +44,11 @@ def request_close(title):
         return bool(windows)
     finally:
         d.close()
+
+
+def screen_depth():
+    d = display.Display()
+    try:
+        return d.screen().root_depth
+    finally:
+        d.close()

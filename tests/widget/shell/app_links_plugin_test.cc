@@ -48,6 +48,18 @@ TEST_F(AppLinksPluginTest, FirstOpenIsTheLaunchLinkAndLaterOnesStream) {
   EXPECT_EQ(received.size(), 2u);
 }
 
+TEST_F(AppLinksPluginTest, OfSeveralLaunchLinksTheLastIsTheLaunchLink) {
+  // The page handles kept stream links before the launch link, and with no
+  // web view yet the link it handles last wins: that must be the newest.
+  auto launch = links.getInitialLink();
+  application->open({Gio::File::create_for_commandline_arg("tolva://specs/one"),
+                     Gio::File::create_for_commandline_arg("tolva://specs/two")});
+  ASSERT_TRUE(launch.done());
+  EXPECT_EQ(launch.result(), "tolva://specs/two");
+  auto subscription = links.listen([this](const std::string& link) { received.push_back(link); }, {});
+  EXPECT_THAT(received, ElementsAre("tolva://specs/one"));
+}
+
 TEST_F(AppLinksPluginTest, StartingWithoutALinkHasNoLaunchLink) {
   application->activate();
   auto launch = links.getInitialLink();
