@@ -169,30 +169,48 @@ def page_calling(*calls, then=""):
 
 def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, profile, peer, stand_ins, launch):
     stand_ins["notifications"]()
-    # A base stored with a trailing "/" shows that the target is appended as
-    # it is, with no separator logic.
+    # A base stored with a trailing "/" shows that a path target is appended
+    # as it is, with no separator logic, and a full URL is not touched.
     profile.seed(server.base + "/")
     server.pages["/specs"] = page_calling(
         {"title": "   "},
-        {"title": "Spec ready", "body": "All checks passed", "target": "/specs/x"})
+        {"title": "Spec ready", "body": "All checks passed", "target": "/specs/x"},
+        {"title": "Elsewhere", "target": f"{server.base}/specs/y"})
     client = launch()
 
-    blank, shown = server.wait_for_reports(2)
+    blank, shown, _ = server.wait_for_reports(3)
     assert blank == {"ok": False, "error": 'showNotification requires a non-empty "title"'}
     assert list(shown.items()) == [("ok", True), ("title", "Spec ready"), ("body", "All checks passed"),
                                    ("target", "/specs/x")]
 
     calls = notify_calls(peer)
-    assert len(calls) == 1, calls  # the blank title showed nothing
+    assert len(calls) == 2, calls  # the blank title showed nothing
     app_name, replaces_id, _, summary, body, actions, hints, _ = calls[0]
     assert (app_name, replaces_id, summary, body) == ("Tolva AI", 0, "Spec ready", "All checks passed")
     assert "default" in actions[0::2]
     assert hints["desktop-entry"] == "com.corvane.Tolva"
 
-    # The mock daemon numbers its notifications from 1.
-    peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
-              GLib.Variant("(sssav)", (NOTIFICATIONS[0], "ActionInvoked", "us",
-                                       [GLib.Variant("u", 1), GLib.Variant("s", "default")])))
+    def click(notification_id, forged=False):
+        arguments = (notification_id, "default")
+        if forged:
+            # Another client on the bus cannot click for the daemon.
+            peer.connection.emit_signal(None, NOTIFICATIONS[1], NOTIFICATIONS[0], "ActionInvoked",
+                                        GLib.Variant("(us)", arguments))
+            peer.connection.flush_sync(None)
+            return
+        peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
+                  GLib.Variant("(sssav)", (NOTIFICATIONS[0], "ActionInvoked", "us",
+                                           [GLib.Variant("u", arguments[0]), GLib.Variant("s", arguments[1])])))
+
+    # The mock daemon numbers its notifications from 1. The forged click goes
+    # through the bus before the genuine one, so once the genuine one has
+    # loaded its page the forged one has been seen and ignored.
+    click(1, forged=True)
+    click(2)
+    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/specs/y$")
+    assert not any("specs/x" in line for line in client.lines)
+
+    click(1)
     client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}//specs/x$")
     server.wait_for_request(r"^/+specs/x$")
 
@@ -228,6 +246,27 @@ def test_without_desktop_services_the_app_runs_and_notifications_retry(server, b
     # The updater found no usable network and no feed; whatever it logged,
     # the program is still up.
     assert client.running(), "\n".join(client.lines[-40:])
+
+
+def hide_window(timeout=30):
+    """Closes the window as a window manager would, until it is hidden.
+
+    Early in a run, while the window is still taking its first size, GTK
+    drops close requests on X11 (seen on a loaded machine for several
+    seconds), so the request is repeated as an impatient user would.
+    """
+    def closed():
+        assert x11.request_close("Tolva AI")
+        return wait_or_none(lambda: not x11.is_mapped("Tolva AI"), 1)
+
+    wait_until(closed, timeout=timeout, interval=0, message="the window to hide")
+
+
+def wait_or_none(predicate, timeout):
+    try:
+        return wait_until(predicate, timeout=timeout, interval=0.05)
+    except AssertionError:
+        return None
 
 
 @pytest.fixture
@@ -266,8 +305,7 @@ def test_tray_menu_lists_three_entries_and_quit_ends_the_program(tray):
 
 
 def test_tray_activate_shows_the_hidden_window_and_mcp_opens_the_setup_page(server, tray):
-    assert x11.request_close("Tolva AI")
-    wait_until(lambda: not x11.is_mapped("Tolva AI"), message="the window to hide")
+    hide_window()
     tray["activate"]()
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
 
