@@ -248,27 +248,6 @@ def test_without_desktop_services_the_app_runs_and_notifications_retry(server, b
     assert client.running(), "\n".join(client.lines[-40:])
 
 
-def hide_window(timeout=30):
-    """Closes the window as a window manager would, until it is hidden.
-
-    Early in a run, while the window is still taking its first size, GTK
-    drops close requests on X11 (seen on a loaded machine for several
-    seconds), so the request is repeated as an impatient user would.
-    """
-    def closed():
-        assert x11.request_close("Tolva AI")
-        return wait_or_none(lambda: not x11.is_mapped("Tolva AI"), 1)
-
-    wait_until(closed, timeout=timeout, interval=0, message="the window to hide")
-
-
-def wait_or_none(predicate, timeout):
-    try:
-        return wait_until(predicate, timeout=timeout, interval=0.05)
-    except AssertionError:
-        return None
-
-
 @pytest.fixture
 def tray(server, peer, stand_ins, launch):
     """A started client whose tray item has registered with a watcher."""
@@ -305,7 +284,7 @@ def test_tray_menu_lists_three_entries_and_quit_ends_the_program(tray):
 
 
 def test_tray_activate_shows_the_hidden_window_and_mcp_opens_the_setup_page(server, tray):
-    hide_window()
+    x11.close_until_hidden("Tolva AI")
     tray["activate"]()
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
 

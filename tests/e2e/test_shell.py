@@ -92,8 +92,7 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
     # A closed window only hides; the link brings it back.
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
-    assert x11.request_close("Tolva AI")
-    wait_until(lambda: not x11.is_mapped("Tolva AI"), message="the window to hide")
+    x11.close_until_hidden("Tolva AI")
 
     second = subprocess.run([BINARY, LINK], env=client_env(profile, bus), timeout=30, capture_output=True)
     assert second.returncode == 0, second.stdout + second.stderr

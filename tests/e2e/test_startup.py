@@ -30,8 +30,7 @@ def test_close_hides_and_second_launch_shows_the_same_window(server, profile, bu
     server.wait_for_request(r"^/specs$")
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
 
-    assert x11.request_close("Tolva AI")
-    wait_until(lambda: not x11.is_mapped("Tolva AI"), message="the window to hide")
+    x11.close_until_hidden("Tolva AI")
     assert client.running(), "closing the window must not end the program"
 
     second = subprocess.run([BINARY], env=client_env(profile, bus), timeout=30, capture_output=True)
