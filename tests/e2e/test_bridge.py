@@ -4,7 +4,6 @@ the files they leave in HOME, and which pages can reach the bridge at all."""
 import json
 import stat
 
-from conftest import wait_until
 
 TOKEN = "tk_live_abcdefghijklmnop_secret"
 

@@ -1,10 +1,14 @@
 """The dock badge summed over tabs, as the launcher sees it on the session
-bus, and the page's theme painted into the window."""
+bus, the page's theme painted into the window, and the tray icon chosen
+from the desktop's colour scheme."""
 
 import json
 import os
+import select
 import subprocess
 import threading
+
+import pytest
 
 from conftest import wait_until
 
@@ -123,3 +127,67 @@ def test_badge_sums_tabs_and_theme_paints_the_window(server, bus, launch):
         assert client.running()
     finally:
         watcher.close()
+
+
+# A stand-in settings portal answering one color-scheme (wrapped twice, as
+# older portals do) and a stand-in tray watcher that prints who registers.
+DESKTOP = r"""
+import sys
+from gi.repository import Gio, GLib
+scheme = int(sys.argv[2])
+bus = Gio.DBusConnection.new_for_address_sync(
+    sys.argv[1], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+portal = Gio.DBusNodeInfo.new_for_xml('''<node><interface name="org.freedesktop.portal.Settings">
+  <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+    <arg type="v" direction="out"/></method></interface></node>''').interfaces[0]
+watcher = Gio.DBusNodeInfo.new_for_xml('''<node><interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/></interface></node>''').interfaces[0]
+def on_portal(connection, sender, path, interface, method, parameters, invocation):
+    namespace, key = parameters.unpack()
+    if (namespace, key) == ("org.freedesktop.appearance", "color-scheme"):
+        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", GLib.Variant("u", scheme)),)))
+    else:
+        invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "no such setting")
+def on_watcher(connection, sender, path, interface, method, parameters, invocation):
+    (item,) = parameters.unpack()
+    invocation.return_value(None)
+    print(item if item.startswith(":") else sender, flush=True)
+def on_property(*args):
+    return GLib.Variant("b", True)
+bus.register_object("/org/freedesktop/portal/desktop", portal, on_portal, None, None)
+bus.register_object("/StatusNotifierWatcher", watcher, on_watcher, on_property, None)
+for name in ("org.freedesktop.portal.Desktop", "org.kde.StatusNotifierWatcher"):
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                  GLib.Variant("(su)", (name, 4)), None, Gio.DBusCallFlags.NONE, -1, None)
+print("ready", flush=True)
+GLib.MainLoop().run()
+"""
+
+
+def icon_name(address, owner):
+    bus = subprocess.run(
+        ["gdbus", "call", "--address", address, "--dest", owner, "--object-path", "/StatusNotifierItem",
+         "--method", "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "IconName"],
+        capture_output=True, text=True, timeout=30)
+    assert bus.returncode == 0, bus.stderr
+    return bus.stdout
+
+
+@pytest.mark.parametrize("scheme, icon", [(1, "tray_icon_macos_dark"), (2, "tray_icon_macos_light")],
+                         ids=["portal says dark", "portal says light"])
+def test_tray_icon_follows_the_portal_color_scheme(server, bus, launch, scheme, icon):
+    desktop = subprocess.Popen(["/usr/bin/python3", "-c", DESKTOP, bus.address, str(scheme)],
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        assert desktop.stdout.readline().strip() == "ready"
+        client = launch()
+        readable, _, _ = select.select([desktop.stdout], [], [], 60)
+        assert readable, "the client never registered a tray icon"
+        owner = desktop.stdout.readline().strip()
+        wait_until(lambda: icon in icon_name(bus.address, owner), timeout=30,
+                   message=f"the tray icon {icon}")
+        assert client.running()
+    finally:
+        desktop.terminate()
+        desktop.wait(timeout=10)
