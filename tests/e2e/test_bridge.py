@@ -1,0 +1,174 @@
+"""The page bridge seen from pages in the real client: the MCP handlers and
+the files they leave in HOME, and which pages can reach the bridge at all."""
+
+import json
+import stat
+
+
+TOKEN = "tk_live_abcdefghijklmnop_secret"
+
+# Runs the calls in order and posts each envelope to /report, then "done".
+RUNNER = """<!doctype html><html><head><title>%(title)s</title></head><body><script>
+(async function () {
+  const calls = %(calls)s;
+  async function report(value) {
+    await fetch('/report', {method: 'POST', body: JSON.stringify(value)});
+  }
+  if (typeof window.tolva === 'undefined') { await report({bridge: 'missing'}); return; }
+  for (const [name, args] of calls) {
+    const envelope = args === undefined ? await window.tolva.callHandler(name)
+                                        : await window.tolva.callHandler(name, args);
+    await report({name: name, envelope: envelope});
+  }
+  await report('done');
+})();
+</script></body></html>"""
+
+
+def runner_page(calls, title="Bridge"):
+    return RUNNER % {"title": title, "calls": json.dumps(calls)}
+
+
+def run_calls(server, launch, calls):
+    server.pages["/specs"] = runner_page(calls)
+    client = launch()
+    reports = server.wait_for_reports(len(calls) + 1, timeout=60)
+    assert reports[-1] == "done", reports
+    return client, [report["envelope"] for report in reports[:-1]]
+
+
+def mode(path):
+    return stat.S_IMODE(path.stat().st_mode)
+
+
+def test_install_status_and_remove_edit_the_agent_configs(server, profile, launch):
+    code_path = profile.home / ".claude.json"
+    original = {"numStartups": 4, "mcpServers": {"other": {"type": "stdio", "command": "x"}}, "theme": "dark"}
+    code_path.write_text(json.dumps(original, indent=2))
+    code_path.chmod(0o644)
+    desktop_path = profile.config / "Claude" / "claude_desktop_config.json"
+    base = "https://app.tolva.ai/api/"
+    calls = [
+        ["installMcp", {"token": TOKEN, "target": "claudeCode", "serverBase": base}],
+        ["installMcp", {"token": TOKEN, "target": "claudeDesktop", "serverBase": base}],
+        ["mcpStatus", {"serverBase": "https://app.tolva.ai"}],
+        ["mcpStatus", {"target": "desktop", "serverBase": "https://elsewhere.example"}],
+        ["removeMcp", {"target": "code"}],
+        ["removeMcp", {"target": "code"}],
+        ["installMcp", {"token": "", "target": "nowhere"}],
+        ["installMcp", {"token": TOKEN, "target": "vim"}],
+        ["setMcpStatus", {"kind": "repair", "label": "Reconnect MCP", "visibility": "snoozable"}],
+        ["setMcpStatus", {"kind": "bogus", "label": "x", "visibility": "persistent"}],
+        ["noSuchHandler", {}],
+    ]
+    client, envelopes = run_calls(server, launch, calls)
+
+    code, desktop = str(code_path), str(desktop_path)
+    prefix = TOKEN[:12]
+    assert envelopes == [
+        {"ok": True, "name": "Claude Code", "path": code, "backupPath": code + ".bak"},
+        {"ok": True, "name": "Claude Desktop", "path": desktop},
+        {"ok": True, "targets": {
+            "claudeCode": {"installed": True, "urlMatches": True, "tokenPrefix": prefix},
+            "claudeDesktop": {"installed": True, "urlMatches": True, "tokenPrefix": prefix}}},
+        {"ok": True, "installed": True, "urlMatches": False, "tokenPrefix": prefix},
+        {"ok": True, "name": "Claude Code", "path": code, "removed": True, "backupPath": code + ".bak"},
+        {"ok": True, "name": "Claude Code", "path": code, "removed": False},
+        {"ok": False, "error": 'installMcp requires a non-empty "token"'},
+        {"ok": False, "error": 'installMcp: unknown "target": vim'},
+        {"ok": True},
+        {"ok": False, "error": "setMcpStatus requires {kind, label, visibility}"},
+        {"ok": False, "error": "unknown handler: noSuchHandler"},
+    ]
+
+    # Claude Code: the entry is gone again, everything else kept in order,
+    # the file keeps its mode; the backup holds the file as it was before
+    # the removal (with the entry) and only the owner can read it.
+    after = json.loads(code_path.read_text())
+    assert list(after) == ["numStartups", "mcpServers", "theme"]
+    assert after["mcpServers"] == original["mcpServers"]
+    assert mode(code_path) == 0o644
+    backup = json.loads((code_path.parent / ".claude.json.bak").read_text())
+    assert backup["mcpServers"]["tolva"] == {
+        "type": "http", "url": "https://app.tolva.ai/mcp", "headers": {"Authorization": "Bearer " + TOKEN}}
+    assert mode(code_path.parent / ".claude.json.bak") == 0o600
+
+    # Claude Desktop: a new file, owner-only because it holds the token.
+    assert json.loads(desktop_path.read_text()) == {"mcpServers": {"tolva": {
+        "command": "npx",
+        "args": ["-y", "mcp-remote", "https://app.tolva.ai/mcp", "--header", "Authorization:Bearer " + TOKEN]}}}
+    assert mode(desktop_path) == 0o600
+    assert not desktop_path.with_name(desktop_path.name + ".bak").exists()
+
+    assert client.running()
+    leaked = [line for line in client.lines if TOKEN in line or "Bearer" in line]
+    assert not leaked, leaked
+
+
+def test_non_standard_json_needs_confirmation_and_force_rewrites(server, profile, launch):
+    path = profile.home / ".claude.json"
+    text = '{\n  // mine\n  "numStartups": 1,\n}\n'
+    path.write_text(text)
+    calls = [
+        ["installMcp", {"token": TOKEN}],
+        ["installMcp", {"token": TOKEN, "force": " TRUE "}],
+    ]
+    client, envelopes = run_calls(server, launch, calls)
+    assert envelopes[0] == {
+        "ok": False, "needsConfirmation": True, "name": "Claude Code", "path": str(path),
+        "error": "Claude Code config uses non-standard JSON (comments or trailing commas); confirm before overwriting."}
+    assert envelopes[1] == {"ok": True, "name": "Claude Code", "path": str(path), "backupPath": str(path) + ".bak"}
+    # The refused call left the file alone: the backup taken by the forced
+    # call holds the original bytes. A file that cannot be read as JSON is
+    # replaced whole once the user confirms.
+    assert path.with_name(".claude.json.bak").read_text() == text
+    written = json.loads(path.read_text())
+    assert list(written) == ["mcpServers"]
+    assert written["mcpServers"]["tolva"]["url"] == "http://127.0.0.1:8080/mcp"
+    assert not [line for line in client.lines if TOKEN in line]
+
+
+# A page that reports whether it sees the bridge, and whether a forged call
+# (the event the bridge's own relay listens for) is ever answered.
+PROBE = """<!doctype html><html><head><title>%(title)s</title></head><body>%(extra)s<script>
+(function () {
+  const seen = {where: %(where)s, origin: location.origin, tolva: typeof window.tolva,
+                handler: typeof (window.webkit && window.webkit.messageHandlers
+                                 && window.webkit.messageHandlers.tolvaBridge)};
+  let answered = false;
+  document.addEventListener('tolva-bridge-reply', function () { answered = true; });
+  if (seen.where !== 'top') document.dispatchEvent(new CustomEvent('tolva-bridge-call', {detail: JSON.stringify(
+      {id: 1, name: 'installMcp', args: [{token: 'forged'}]})}));
+  setTimeout(function () {
+    seen.answered = answered;
+    fetch('%(report)s', {method: 'POST', body: JSON.stringify(seen)});
+  }, 1500);
+})();
+</script></body></html>"""
+
+
+def test_only_the_top_frame_of_the_server_origin_sees_the_bridge(server, profile, launch):
+    other = f"http://localhost:{server.port}"
+    report = f"{server.base}/report"
+    server.pages["/specs"] = PROBE % {
+        "title": "Trusted", "where": '"top"', "report": report,
+        "extra": f'<iframe src="{other}/framed"></iframe>'
+                 f'<script>window.open("{other}/elsewhere", "_blank");</script>'}
+    server.pages["/framed"] = PROBE % {"title": "Framed", "where": '"iframe"', "report": report, "extra": ""}
+    server.pages["/elsewhere"] = PROBE % {"title": "Elsewhere", "where": '"other tab"', "report": report,
+                                          "extra": ""}
+    client = launch()
+    reports = {r["where"]: r for r in server.wait_for_reports(3, timeout=60)}
+
+    assert reports["top"]["origin"] == server.base
+    assert reports["top"]["tolva"] == "object"
+    for where in ("iframe", "other tab"):
+        assert reports[where]["origin"] == other, reports[where]
+        assert reports[where]["tolva"] == "undefined", reports[where]
+        assert reports[where]["handler"] == "undefined", reports[where]
+        assert reports[where]["answered"] is False, reports[where]
+    # Page script cannot reach the native handler even on the trusted page.
+    assert reports["top"]["handler"] == "undefined"
+    # No forged install wrote anything.
+    assert not (profile.home / ".claude.json").exists()
+    assert client.running()
