@@ -26,9 +26,6 @@ class McpInstaller;
 class McpIndicatorController;
 struct ConfigWriteResult;
 // Collaborators of handlers that other areas add to the table.
-class NotificationService;
-class BadgeAggregator;
-class ThemeController;
 
 // A handler: the call's argument map and the identifier of the tab whose
 // page called; completes with the envelope.
@@ -38,9 +35,6 @@ struct BridgeServices {
   // Empty when the platform has no launcher: "openExternal" then answers
   // that the platform refused.
   std::shared_ptr<UrlLauncher> urlLauncher;
-  NotificationService* notifications = nullptr;
-  BadgeAggregator* badges = nullptr;
-  ThemeController* theme = nullptr;
   // Creates the installer on the first MCP call; by default over the real
   // home directory and file system.
   std::function<std::unique_ptr<McpInstaller>()> installerFactory;

@@ -1,17 +1,17 @@
 #include "gtk/web_shell_page.h"
 
+#include "badge/set_badge_handler.h"
+#include "bridge/js_bridge.h"
 #include "deeplinks/gtk/run_after_next_frame.h"
 #include "gtk/app_menu.h"
 #include "gtk/server_base_dialog.h"
 #include "gtk/sign_in_popup.h"
-#include "badge/set_badge_handler.h"
-#include "bridge/js_bridge.h"
 #include "gtk/web_view_plugin.h"
 #include "mcp/mcp_indicator.h"
-#include "theme/set_theme_handler.h"
 #include "notifications/notification_target.h"
 #include "tabs/new_window_routing.h"
 #include "theme/color_scheme.h"
+#include "theme/set_theme_handler.h"
 
 namespace tolva {
 
@@ -29,11 +29,7 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
       nativeTheme_(messenger),
       notifications_([this](NotificationRequest request) { return presentNotification(std::move(request)); }),
       updates_(plugins.autoUpdater.get()),
-      dispatcher_(BridgeServices{.urlLauncher = plugins.urlLauncher,
-                                 .notifications = &notifications_,
-                                 .badges = &badges_,
-                                 .theme = &theme,
-                                 .installerFactory = {}}),
+      dispatcher_(BridgeServices{.urlLauncher = plugins.urlLauncher, .installerFactory = {}}),
       pill_({.onTap = [this] { openMcpSurface(); }, .onSnooze = [this] { dispatcher_.mcpIndicator().snooze(); }}) {
   add_css_class("web-shell-page");
   dispatcher_.registerHandler("showNotification", [this](const ValueMap& args, const std::string&) {
@@ -158,8 +154,7 @@ void WebShellPage::onIndicatorChanged() {
   PillView shown{.visible = view.visible, .label = view.label};
   if (view.visible && indicator.indicator()) {
     const McpIndicator& current = *indicator.indicator();
-    static const char* kKindNames[] = {"connected", "ready", "repair", "install"};
-    shown.iconName = mcpPillIconName(kKindNames[static_cast<int>(current.kind)]);
+    shown.iconName = mcpPillIconName(mcpIndicatorKindName(current.kind));
     shown.snoozable = current.visibility == McpIndicatorVisibility::snoozable;
     shown.usesWarningColor = current.kind == McpIndicatorKind::repair;
   }

@@ -12,13 +12,27 @@ bool isBlank(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+constexpr McpIndicatorKind kKinds[] = {McpIndicatorKind::connected, McpIndicatorKind::ready, McpIndicatorKind::repair,
+                                       McpIndicatorKind::install};
+
+}  // namespace
+
+std::string mcpIndicatorKindName(McpIndicatorKind kind) {
+  switch (kind) {
+    case McpIndicatorKind::connected: return "connected";
+    case McpIndicatorKind::ready: return "ready";
+    case McpIndicatorKind::repair: return "repair";
+    case McpIndicatorKind::install: return "install";
+  }
+  return "";
+}
+
 std::optional<McpIndicatorKind> McpIndicator::_kind(const Value& value) {
   if (!value.isString()) return std::nullopt;
-  const std::string& text = value.asString();
-  if (text == "connected") return McpIndicatorKind::connected;
-  if (text == "ready") return McpIndicatorKind::ready;
-  if (text == "repair") return McpIndicatorKind::repair;
-  if (text == "install") return McpIndicatorKind::install;
+  for (McpIndicatorKind kind : kKinds)
+    if (value.asString() == mcpIndicatorKindName(kind)) return kind;
   return std::nullopt;
 }
 

@@ -15,6 +15,9 @@ namespace tolva {
 enum class McpIndicatorKind { connected, ready, repair, install };
 enum class McpIndicatorVisibility { persistent, snoozable };
 
+// The kind's text as pages send it: "connected", "ready", "repair", "install".
+std::string mcpIndicatorKindName(McpIndicatorKind kind);
+
 struct McpIndicator {
   McpIndicatorKind kind;
   std::string label;  // never blank; kept exactly as sent
