@@ -179,9 +179,8 @@ void StatusNotifierTrayPlugin::start() {
   if (started_) return;
   started_ = true;
   cancellable_ = g_cancellable_new();
-  auto finish = [](GObject*, GAsyncResult* result, gpointer self) {
-    GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_finish(result, &error);
+  // Both ways of connecting end the same way; only their finish call differs.
+  static constexpr auto settle = [](gpointer self, GDBusConnection* connection, GError* error) {
     if (!connection && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
       g_error_free(error);
       return;  // the plug-in is gone
@@ -194,20 +193,15 @@ void StatusNotifierTrayPlugin::start() {
     }
     plugin->onConnected(connection);
   };
+  auto finish = [](GObject*, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    GDBusConnection* connection = g_bus_get_finish(result, &error);
+    settle(self, connection, error);
+  };
   auto finishAddress = [](GObject*, GAsyncResult* result, gpointer self) {
     GError* error = nullptr;
     GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
-    if (!connection && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-      g_error_free(error);
-      return;
-    }
-    auto* plugin = static_cast<StatusNotifierTrayPlugin*>(self);
-    if (!connection) {
-      plugin->logOnce(plugin->loggedNoBus_, std::string("[tray] no session bus, the tray icon is not shown: ") + error->message);
-      g_error_free(error);
-      return;
-    }
-    plugin->onConnected(connection);
+    settle(self, connection, error);
   };
   if (busAddress_.empty()) {
     g_bus_get(G_BUS_TYPE_SESSION, cancellable_, finish, this);
