@@ -54,6 +54,43 @@ struct FinalAwaiter {
 
 }  // namespace detail
 
+namespace detail {
+
+// Owns a coroutine frame for Task: a dropped task that is still running is
+// marked detached and frees itself when it finishes.
+template <class Promise>
+class TaskHandle {
+ public:
+  explicit TaskHandle(std::coroutine_handle<Promise> handle) : handle_(handle) {}
+  TaskHandle(TaskHandle&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  TaskHandle& operator=(TaskHandle&& other) noexcept {
+    if (this != &other) {
+      release();
+      handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+  }
+  ~TaskHandle() { release(); }
+
+  bool done() const { return !handle_ || handle_.promise().finished; }
+  void waitWith(std::coroutine_handle<> waiting) noexcept { handle_.promise().continuation = waiting; }
+  void rethrowError() const {
+    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+  }
+  Promise& promise() const { return handle_.promise(); }
+
+ private:
+  void release() {
+    if (!handle_) return;
+    if (handle_.promise().finished) handle_.destroy();
+    else handle_.promise().detached = true;
+    handle_ = {};
+  }
+  std::coroutine_handle<Promise> handle_;
+};
+
+}  // namespace detail
+
 template <class T = void>
 class [[nodiscard]] Task;
 
@@ -68,48 +105,30 @@ class [[nodiscard]] Task {
     void return_value(U&& result) { value.emplace(std::forward<U>(result)); }
   };
 
-  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-  Task& operator=(Task&& other) noexcept {
-    if (this != &other) { release(); handle_ = std::exchange(other.handle_, {}); }
-    return *this;
-  }
-  Task(const Task&) = delete;
-  Task& operator=(const Task&) = delete;
-  ~Task() { release(); }
-
-  bool done() const { return !handle_ || handle_.promise().finished; }
+  bool done() const { return handle_.done(); }
 
   // For callers outside coroutines (tests, completion callbacks): the
   // result of a finished task. Rethrows its error.
   T result() const requires std::is_copy_constructible_v<T> {
-    auto& promise = handle_.promise();
-    if (promise.error) std::rethrow_exception(promise.error);
-    return *promise.value;
+    handle_.rethrowError();
+    return *handle_.promise().value;
   }
   // Move-only results can be taken once.
   T result() requires(!std::is_copy_constructible_v<T>) {
-    auto& promise = handle_.promise();
-    if (promise.error) std::rethrow_exception(promise.error);
-    return std::move(*promise.value);
+    handle_.rethrowError();
+    return std::move(*handle_.promise().value);
   }
 
   bool await_ready() const noexcept { return done(); }
-  void await_suspend(std::coroutine_handle<> waiting) noexcept { handle_.promise().continuation = waiting; }
+  void await_suspend(std::coroutine_handle<> waiting) noexcept { handle_.waitWith(waiting); }
   T await_resume() {
-    auto& promise = handle_.promise();
-    if (promise.error) std::rethrow_exception(promise.error);
-    return std::move(*promise.value);
+    handle_.rethrowError();
+    return std::move(*handle_.promise().value);
   }
 
  private:
   explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
-  void release() {
-    if (!handle_) return;
-    if (handle_.promise().finished) handle_.destroy();
-    else handle_.promise().detached = true;
-    handle_ = {};
-  }
-  std::coroutine_handle<promise_type> handle_;
+  detail::TaskHandle<promise_type> handle_;
 };
 
 template <>
@@ -121,35 +140,16 @@ class [[nodiscard]] Task<void> {
     void return_void() {}
   };
 
-  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-  Task& operator=(Task&& other) noexcept {
-    if (this != &other) { release(); handle_ = std::exchange(other.handle_, {}); }
-    return *this;
-  }
-  Task(const Task&) = delete;
-  Task& operator=(const Task&) = delete;
-  ~Task() { release(); }
-
-  bool done() const { return !handle_ || handle_.promise().finished; }
-  void result() const {
-    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
-  }
+  bool done() const { return handle_.done(); }
+  void result() const { handle_.rethrowError(); }
 
   bool await_ready() const noexcept { return done(); }
-  void await_suspend(std::coroutine_handle<> waiting) noexcept { handle_.promise().continuation = waiting; }
-  void await_resume() {
-    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
-  }
+  void await_suspend(std::coroutine_handle<> waiting) noexcept { handle_.waitWith(waiting); }
+  void await_resume() { handle_.rethrowError(); }
 
  private:
   explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
-  void release() {
-    if (!handle_) return;
-    if (handle_.promise().finished) handle_.destroy();
-    else handle_.promise().detached = true;
-    handle_ = {};
-  }
-  std::coroutine_handle<promise_type> handle_;
+  detail::TaskHandle<promise_type> handle_;
 };
 
 // Starts a task and lets it run on its own ("start without waiting").
