@@ -14,14 +14,15 @@ namespace tolva {
 void registerPlugins(PluginRegistry& registry) {
   // App links come from the application object itself (see main.cc).
   auto notifications = std::make_shared<DbusNotificationsPlugin>();
+  auto urlLauncher = std::make_shared<GioUrlLauncher>();
   registry.autoUpdater =
       std::make_shared<AppcastUpdaterBackend>(defaultUpdaterSettings(), std::make_shared<SoupUpdateFetcher>(),
-                                              std::make_shared<GtkUpdatePresenter>(notifications));
+                                              std::make_shared<GtkUpdatePresenter>(notifications, urlLauncher));
   registry.webViews = std::make_shared<WebKitWebViewPlugin>(defaultWebDataDirectory(), defaultWebCacheDirectory());
   registry.notifications = notifications;
   registry.preferences = std::make_shared<KeyFilePreferencesPlugin>(defaultPreferencesPath());
   registry.tray = std::make_shared<StatusNotifierTrayPlugin>();
-  registry.urlLauncher = std::make_shared<GioUrlLauncher>();
+  registry.urlLauncher = urlLauncher;
 }
 
 }  // namespace tolva

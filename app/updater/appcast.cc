@@ -77,6 +77,7 @@ std::optional<AppcastItem> linuxReleaseOf(const xmlNode* item) {
       release.displayVersion = attribute(node, "shortVersionString", kSparkleNamespace).value_or("");
     }
     if (release.displayVersion.empty()) release.displayVersion = release.version;
+    if (const xmlNode* link = child(item, "link", nullptr)) release.link = trimmed(textOf(link));
     if (const xmlNode* notes = child(item, "releaseNotesLink", kSparkleNamespace)) {
       release.releaseNotesLink = trimmed(textOf(notes));
     }
@@ -131,6 +132,12 @@ std::optional<std::string> decodeEdSignature(std::string_view text) {
   g_free(decoded);
   if (bytes.size() != 64) return std::nullopt;
   return bytes;
+}
+
+std::string releasePageOf(const AppcastItem& item) {
+  if (hasScheme(item.link, "https")) return item.link;
+  if (hasScheme(item.releaseNotesLink, "https")) return item.releaseNotesLink;
+  return "";
 }
 
 std::optional<AppcastItem> findUpdate(const std::vector<AppcastItem>& items, std::string_view currentVersion,

@@ -28,6 +28,7 @@ struct AppcastItem {
   std::string title;
   std::string version;         // the machine version, compared for ordering
   std::string displayVersion;  // sparkle:shortVersionString, else the version
+  std::string link;            // the item's <link>: the release's web page
   std::string releaseNotesLink;
   std::string enclosureUrl;
   std::string edSignature;     // base64 text as found in the feed
@@ -43,6 +44,12 @@ std::vector<AppcastItem> parseAppcast(std::string_view xml);
 // The decoded signature when `text` is strict base64 of exactly 64 bytes
 // (an Ed25519 signature); none otherwise.
 std::optional<std::string> decodeEdSignature(std::string_view text);
+
+// The web page that tells about `item` and where to get it, for builds that
+// cannot install it themselves: the item's <link>, else its release notes
+// (the enclosure is an archive, not a page). Only https addresses; empty
+// when the feed names neither.
+std::string releasePageOf(const AppcastItem& item);
 
 // The newest release that is newer than `currentVersion`, on the default
 // channel, with an https enclosure (or any when `allowInsecureUrls`, which

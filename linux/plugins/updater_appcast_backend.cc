@@ -46,6 +46,16 @@ std::string downloadNameFor(const AppcastItem& item) {
   return plain ? name : "tolva-" + item.displayVersion + ".download";
 }
 
+UpdateCheckFailure failureKindOf(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const UpdateConnectionError&) {
+    return UpdateCheckFailure::serverUnreachable;
+  } catch (...) {
+    return UpdateCheckFailure::unusableAnswer;
+  }
+}
+
 std::string uniquePath(const std::string& directory, const std::string& name) {
   std::string path = directory + "/" + name;
   for (int n = 1; g_file_test(path.c_str(), G_FILE_TEST_EXISTS); ++n) {
@@ -125,9 +135,6 @@ Task<void> AppcastUpdaterBackend::runCheck(bool inBackground) {
   std::exception_ptr failure;
   std::optional<AppcastItem> update;
   try {
-    if (!decodeKey(settings_.publicKeyBase64)) {
-      throw std::runtime_error("this build has no update signing key, so no update can be verified");
-    }
     std::string feed = co_await fetcher_->fetchText(feedUrl_, kMaxAppcastBytes);
     if (!*alive) co_return;
     update = findUpdate(parseAppcast(feed), settings_.currentVersion, settings_.allowLoopbackHttp);
@@ -137,16 +144,21 @@ Task<void> AppcastUpdaterBackend::runCheck(bool inBackground) {
   if (!*alive) co_return;
   if (failure) {
     debugPrint("[update] check failed: " + describeError(failure));
-    if (!inBackground) presenter_->showCheckFailed(describeError(failure));
+    if (!inBackground) presenter_->showCheckFailed(failureKindOf(failure));
     co_return;
   }
-  auto download = [this, alive](const AppcastItem& item) -> Task<std::string> {
-    if (!*alive) throw std::runtime_error("the updater is gone");
-    co_return co_await downloadVerified(item);
-  };
   if (!update) {
     if (!inBackground) presenter_->showUpToDate(settings_.currentVersion);
     co_return;
+  }
+  // Without the key no download could be verified, so none is offered; the
+  // news itself still reaches the user.
+  UpdatePresenter::Download download;
+  if (decodeKey(settings_.publicKeyBase64)) {
+    download = [this, alive](const AppcastItem& item) -> Task<std::string> {
+      if (!*alive) throw std::runtime_error("the updater is gone");
+      co_return co_await downloadVerified(item);
+    };
   }
   if (!inBackground) {
     presenter_->showUpdate(*update, settings_.currentVersion, download);
@@ -158,6 +170,9 @@ Task<void> AppcastUpdaterBackend::runCheck(bool inBackground) {
 }
 
 Task<std::string> AppcastUpdaterBackend::downloadVerified(AppcastItem item) {
+  if (!decodeKey(settings_.publicKeyBase64)) {
+    throw std::runtime_error("this build has no update key to verify a download");
+  }
   if (!decodeEdSignature(item.edSignature)) throw std::runtime_error("the release has no valid signature");
   if (!isAllowedUpdateUrl(item.enclosureUrl, settings_.allowLoopbackHttp)) {
     throw std::runtime_error("refusing a non-https download");

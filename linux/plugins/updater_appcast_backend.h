@@ -3,7 +3,8 @@
 // keeps the Linux releases, compares them with the running version, and
 // shows the outcome through an UpdatePresenter. A download is offered only
 // for a release with a well-formed signature, and is handed to the user only
-// after its bytes verify against the update public key.
+// after its bytes verify against the update public key. A build without that
+// key still checks the feed and sends the user to the release's web page.
 
 #include <glib.h>
 
@@ -19,17 +20,24 @@
 
 namespace tolva {
 
+// Why an interactive check has no answer for the user.
+enum class UpdateCheckFailure {
+  serverUnreachable,  // no connection to the update server
+  unusableAnswer,     // the server answered, but not with a usable feed
+};
+
 class UpdatePresenter {
  public:
   // Downloads and verifies the release; completes with the saved file's
-  // path, or throws.
+  // path, or throws. Empty when this build cannot verify a download (it has
+  // no update key): the release's web page is offered instead.
   using Download = std::function<Task<std::string>(const AppcastItem& item)>;
 
   virtual ~UpdatePresenter() = default;
-  // Interactive checks.
+  // Interactive checks. The technical reason of a failure is in the log.
   virtual void showUpToDate(const std::string& currentVersion) = 0;
   virtual void showUpdate(const AppcastItem& item, const std::string& currentVersion, Download download) = 0;
-  virtual void showCheckFailed(const std::string& message) = 0;
+  virtual void showCheckFailed(UpdateCheckFailure failure) = 0;
   // Background checks: one notification for a newer release.
   virtual void notifyUpdate(const AppcastItem& item, const std::string& currentVersion, Download download) = 0;
 };
@@ -70,6 +78,7 @@ class AppcastUpdaterBackend : public AutoUpdaterBackend {
   Task<void> runCheck(bool inBackground);
   // Downloads `item` to the staging folder, verifies it, and moves it to
   // the download folder. Unverified bytes never leave the staging folder.
+  // Throws at once when this build has no update key.
   Task<std::string> downloadVerified(AppcastItem item);
 
  private:

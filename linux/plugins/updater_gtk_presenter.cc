@@ -29,15 +29,19 @@ Gtk::MessageDialog* message(const std::string& primary, const std::string& secon
   return dialog;
 }
 
-void openUri(const std::string& uri) {
-  try {
-    Gio::AppInfo::launch_default_for_uri(uri);
-  } catch (const Glib::Error& error) {
-    debugPrint("[update] cannot open " + uri + ": " + error.what());
-  }
-}
-
 }  // namespace
+
+void GtkUpdatePresenter::open(const std::string& uri) {
+  detach([](std::shared_ptr<UrlLauncher> urls, std::string uri) -> Task<void> {
+    bool opened = false;
+    try {
+      opened = co_await urls->launch(uri);
+    } catch (const std::exception&) {
+      // Told below, like a launch that found no application.
+    }
+    if (!opened) debugPrint("[update] cannot open " + uri);
+  }(urls_, uri));
+}
 
 void GtkUpdatePresenter::showUpToDate(const std::string& currentVersion) {
   message("You're up to date.", "Tolva AI " + currentVersion + " is the newest version available.",
@@ -45,29 +49,47 @@ void GtkUpdatePresenter::showUpToDate(const std::string& currentVersion) {
       ->show();
 }
 
-void GtkUpdatePresenter::showCheckFailed(const std::string& text) {
-  message("Update check failed.", text, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK)->show();
+void GtkUpdatePresenter::showCheckFailed(UpdateCheckFailure failure) {
+  const char* explanation = failure == UpdateCheckFailure::serverUnreachable
+                                ? "Tolva AI could not reach the update server. Check your internet connection and "
+                                  "try again."
+                                : "The update server did not send usable update information. Try again later.";
+  message("Couldn't check for updates.", explanation, Gtk::MessageType::ERROR, Gtk::ButtonsType::OK)->show();
 }
 
 void GtkUpdatePresenter::showUpdate(const AppcastItem& item, const std::string& currentVersion, Download download) {
+  // A build that cannot verify a download sends the user to the release's
+  // page, where the browser takes over.
+  std::string page = download ? "" : releasePageOf(item);
+  std::string explanation =
+      download ? "The download is checked against the release signature before it is saved to your Downloads folder."
+      : page.empty() ? "This copy of Tolva AI cannot install updates by itself. Get the new version where you got "
+                       "this one."
+                     : "This copy of Tolva AI cannot install updates by itself. Open the release page in your "
+                       "browser to get the new version.";
   auto* dialog = message("Tolva AI " + item.displayVersion + " is available.",
-                         "You have version " + currentVersion + ". The download is checked against the release "
-                         "signature before it is saved to your Downloads folder.",
-                         Gtk::MessageType::INFO, Gtk::ButtonsType::NONE);
+                         "You have version " + currentVersion + ". " + explanation, Gtk::MessageType::INFO,
+                         Gtk::ButtonsType::NONE);
   // Release notes come from the feed; only web addresses are offered.
-  if (item.releaseNotesLink.rfind("https://", 0) == 0) {
+  if (item.releaseNotesLink.rfind("https://", 0) == 0 && item.releaseNotesLink != page) {
     auto* notes = Gtk::make_managed<Gtk::LinkButton>(item.releaseNotesLink, "Release notes");
     notes->set_halign(Gtk::Align::START);
     dialog->get_message_area()->append(*notes);
   }
-  dialog->add_button("Later", Gtk::ResponseType::CANCEL);
-  dialog->add_button("Download", Gtk::ResponseType::ACCEPT);
-  dialog->set_default_response(Gtk::ResponseType::ACCEPT);
+  if (!download && page.empty()) {
+    dialog->add_button("OK", Gtk::ResponseType::OK);
+  } else {
+    dialog->add_button("Later", Gtk::ResponseType::CANCEL);
+    dialog->add_button(download ? "Download" : "Open Release Page", Gtk::ResponseType::ACCEPT);
+    dialog->set_default_response(Gtk::ResponseType::ACCEPT);
+  }
   std::weak_ptr<GtkUpdatePresenter> self = weak_from_this();
   dialog->signal_response().connect(
-      [self, item, download](int response) {
-        if (response != Gtk::ResponseType::ACCEPT) return;
-        if (auto presenter = self.lock()) presenter->startDownload(item, download);
+      [self, item, download, page](int response) {
+        auto presenter = self.lock();
+        if (response != Gtk::ResponseType::ACCEPT || !presenter) return;
+        if (download) presenter->startDownload(item, download);
+        else presenter->open(page);
       },
       false);
   dialog->show();
@@ -94,7 +116,7 @@ void GtkUpdatePresenter::startDownload(AppcastItem item, Download download) {
         ->show();
     gchar* folder = g_path_get_dirname(saved.c_str());
     gchar* uri = g_filename_to_uri(folder, nullptr, nullptr);
-    if (uri) openUri(uri);
+    if (auto presenter = self.lock(); presenter && uri) presenter->open(uri);
     g_free(uri);
     g_free(folder);
   }(self, std::move(item), std::move(download)));
@@ -109,14 +131,15 @@ void GtkUpdatePresenter::notifyUpdate(const AppcastItem& item, const std::string
   auto onClicked = [self, item, currentVersion, download] {
     if (auto presenter = self.lock()) presenter->showUpdate(item, currentVersion, download);
   };
-  detach([](std::shared_ptr<DbusNotificationsPlugin> notifications, std::string title,
+  detach([](std::shared_ptr<DbusNotificationsPlugin> notifications, std::string title, std::string body,
             std::function<void()> onClicked) -> Task<void> {
     try {
-      co_await notifications->showWithAction(title, "Click to see what is new and download it.", onClicked);
+      co_await notifications->showWithAction(title, body, onClicked);
     } catch (const std::exception& error) {
       debugPrint(std::string("[update] cannot show the update notification: ") + error.what());
     }
-  }(notifications_, "Tolva AI " + item.displayVersion + " is available", onClicked));
+  }(notifications_, "Tolva AI " + item.displayVersion + " is available",
+    download ? "Click to see what is new and download it." : "Click to see what is new.", onClicked));
 }
 
 }  // namespace tolva

@@ -14,8 +14,9 @@ namespace {
 constexpr guint kIoTimeoutSeconds = 30;
 constexpr gsize kChunkBytes = 64 * 1024;
 
-std::runtime_error errorFrom(GError* error) {
-  std::runtime_error result(error->message);
+template <class Error = std::runtime_error>
+Error errorFrom(GError* error) {
+  Error result(error->message);
   g_error_free(error);
   return result;
 }
@@ -28,7 +29,7 @@ Task<GInputStream*> send(SoupSession* session, SoupMessage* message, GCancellabl
                             GError* error = nullptr;
                             GInputStream* stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
                             if (stream) completer->complete(stream);
-                            else completer->fail(std::make_exception_ptr(errorFrom(error)));
+                            else completer->fail(std::make_exception_ptr(errorFrom<UpdateConnectionError>(error)));
                           },
                           new Completer<GInputStream*>(done));
   co_return co_await done.wait();
@@ -44,7 +45,7 @@ Task<BytesPtr> readChunk(GInputStream* stream, GCancellable* cancellable) {
                                     GError* error = nullptr;
                                     GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
                                     if (bytes) completer->complete(BytesPtr(bytes, g_bytes_unref));
-                                    else completer->fail(std::make_exception_ptr(errorFrom(error)));
+                                    else completer->fail(std::make_exception_ptr(errorFrom<UpdateConnectionError>(error)));
                                   },
                                   new Completer<BytesPtr>(done));
   co_return co_await done.wait();

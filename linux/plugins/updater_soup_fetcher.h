@@ -4,6 +4,7 @@
 // allow plain http to the loopback interface.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "core/task.h"
@@ -12,10 +13,18 @@ typedef struct _SoupSession SoupSession;
 
 namespace tolva {
 
+// The server could not be reached or the connection broke off, as opposed to
+// a server that answered with something unusable. Users can act on the
+// first (check the network), not on the second.
+struct UpdateConnectionError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class UpdateFetcher {
  public:
   virtual ~UpdateFetcher() = default;
-  // The body of `url`; throws when it is larger than `maxBytes`.
+  // The body of `url`; throws when it is larger than `maxBytes`, and
+  // UpdateConnectionError when the server cannot be reached.
   virtual Task<std::string> fetchText(const std::string& url, std::uint64_t maxBytes) = 0;
   // Streams `url` into the file `path`; throws (leaving a partial file for
   // the caller to delete) when it is larger than `maxBytes`.

@@ -18,7 +18,8 @@ std::string feed(const std::string& items) {
 std::string item(const std::string& version, const std::string& os, const std::string& extra = "",
                  const std::string& signature = kSignature, const std::string& url = "") {
   std::string href = url.empty() ? "https://downloads.tolva.ai/desktop/tolva-" + version + ".tar.gz" : url;
-  return "<item><title>Tolva AI " + version + "</title><sparkle:version>" + version +
+  return "<item><title>Tolva AI " + version + "</title><link>https://tolva.ai/releases/" + version +
+         "</link><sparkle:version>" + version +
          "</sparkle:version><sparkle:releaseNotesLink>https://tolva.ai/notes/" + version +
          "</sparkle:releaseNotesLink>" + extra + "<enclosure url=\"" + href + "\" length=\"1234\" sparkle:os=\"" + os +
          "\" sparkle:edSignature=\"" + signature + "\" type=\"application/octet-stream\"/></item>";
@@ -30,6 +31,7 @@ TEST(Appcast, KeepsOnlyLinuxEnclosuresWithTheirDetails) {
   EXPECT_EQ(items[0].version, "1.2");
   EXPECT_EQ(items[0].displayVersion, "1.2");
   EXPECT_EQ(items[0].title, "Tolva AI 1.2");
+  EXPECT_EQ(items[0].link, "https://tolva.ai/releases/1.2");
   EXPECT_EQ(items[0].releaseNotesLink, "https://tolva.ai/notes/1.2");
   EXPECT_EQ(items[0].enclosureUrl, "https://downloads.tolva.ai/desktop/tolva-1.2.tar.gz");
   EXPECT_EQ(items[0].edSignature, kSignature);
@@ -82,6 +84,8 @@ TEST(Appcast, FindUpdatePicksTheNewestSignedDefaultChannelRelease) {
   EXPECT_EQ(findUpdate(items, "1.3"), std::nullopt) << "up to date";
   EXPECT_EQ(findUpdate(items, "1.3.0"), std::nullopt);
   EXPECT_EQ(findUpdate(items, "1.4b1"), std::nullopt);
+  EXPECT_EQ(findUpdate(parseAppcast(feed(item("1.2.0rc1", "linux"))), "1.2"), std::nullopt)
+      << "a release candidate of the running version is older";
 }
 
 TEST(Appcast, ReleasesWithoutAUsableSignatureOrHttpsAreNeverOffered) {

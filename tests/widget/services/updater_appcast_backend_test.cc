@@ -4,13 +4,12 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
-#include <libsoup/soup.h>
 #include <sodium.h>
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
+#include "widget/services/loopback_server.h"
 #include "widget/services/private_session_bus.h"
 
 namespace tolva {
@@ -25,55 +24,6 @@ std::string base64(const unsigned char* data, std::size_t size) {
   return result;
 }
 
-// Serves fixed bodies by path on 127.0.0.1 and counts the requests.
-class LoopbackServer {
- public:
-  LoopbackServer() : server_(soup_server_new(nullptr, nullptr)) {
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-      return;
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    soup_server_add_handler(
-        server_, nullptr,
-        [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
-          auto* server = static_cast<LoopbackServer*>(self);
-          ++server->requests[path];
-          auto redirect = server->redirects.find(path);
-          if (redirect != server->redirects.end()) {
-            soup_server_message_set_redirect(message, 302, redirect->second.c_str());
-            return;
-          }
-          auto body = server->bodies.find(path);
-          if (body == server->bodies.end()) {
-            soup_server_message_set_status(message, 404, nullptr);
-            return;
-          }
-          soup_server_message_set_status(message, 200, nullptr);
-          soup_server_message_set_response(message, "application/octet-stream", SOUP_MEMORY_COPY,
-                                           body->second.data(), body->second.size());
-        },
-        this, nullptr);
-  }
-  ~LoopbackServer() {
-    soup_server_disconnect(server_);
-    g_object_unref(server_);
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-  std::map<std::string, std::string> bodies;
-  std::map<std::string, std::string> redirects;
-  std::map<std::string, int> requests;
-
- private:
-  SoupServer* server_;
-  int port_ = 0;
-};
-
 class RecordingPresenter : public UpdatePresenter {
  public:
   void showUpToDate(const std::string& version) override { events.push_back("up to date " + version); }
@@ -82,7 +32,9 @@ class RecordingPresenter : public UpdatePresenter {
     offered = item;
     download = d;
   }
-  void showCheckFailed(const std::string& message) override { events.push_back("failed: " + message); }
+  void showCheckFailed(UpdateCheckFailure failure) override {
+    events.push_back(failure == UpdateCheckFailure::serverUnreachable ? "failed: unreachable" : "failed: unusable");
+  }
   void notifyUpdate(const AppcastItem& item, const std::string&, Download d) override {
     events.push_back("notify " + item.version);
     offered = item;
@@ -146,8 +98,9 @@ struct UpdaterFixture : ::testing::Test {
         "sparkle\"><channel>" + items + "</channel></rss>";
   }
 
+  // `feed` is a path on the loopback server or a whole URL.
   void check(bool inBackground, const std::string& feed = "/appcast.xml") {
-    backend->setFeedURL(server.url(feed)).result();
+    backend->setFeedURL(feed[0] == '/' ? server.url(feed) : feed).result();
     auto task = backend->runCheck(inBackground);
     ASSERT_TRUE(runUntil([&] { return task.done(); }));
     task.result();
@@ -222,36 +175,60 @@ TEST_F(UpdaterFixture, BackgroundChecksStaySilentUnlessThereIsNewsAndNotifyOnceP
   EXPECT_EQ(presenter->events, std::vector<std::string>{"notify 1.0.1"});
 }
 
-TEST_F(UpdaterFixture, FeedsThatCannotBeUsedFailTheCheck) {
+// A port on the loopback interface that nothing listens on.
+int closedPort() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any, TRUE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any);
+  g_object_unref(loopback);
+  g_object_unref(socket);
+  return port;
+}
+
+TEST_F(UpdaterFixture, FeedsThatCannotBeUsedFailTheCheckInPlainWordsAndLogTheReason) {
   server.bodies["/huge.xml"] = std::string(kMaxAppcastBytes + 1, ' ');
   server.bodies["/broken.xml"] = "<rss><channel><item>";
   server.redirects["/away.xml"] = "http://example.invalid/appcast.xml";
-  const std::pair<const char*, const char*> cases[] = {
-      {"/huge.xml", "larger than the limit"},
-      {"/broken.xml", "not well-formed"},
-      {"/missing.xml", "404"},
-      {"/away.xml", "redirect away from https"},
+  const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort()) + "/appcast.xml";
+  const std::tuple<std::string, const char*, const char*> cases[] = {
+      {"/huge.xml", "failed: unusable", "larger than the limit"},
+      {"/broken.xml", "failed: unusable", "not well-formed"},
+      {"/missing.xml", "failed: unusable", "404"},
+      {"/away.xml", "failed: unusable", "redirect away from https"},
+      {unreachable, "failed: unreachable", "[update] check failed: "},
   };
-  for (const auto& [feed, reason] : cases) {
+  for (const auto& [feed, event, reason] : cases) {
     presenter->events.clear();
     ::testing::internal::CaptureStdout();
     check(true, feed);
     check(false, feed);
     std::string log = ::testing::internal::GetCapturedStdout();
-    ASSERT_EQ(presenter->events.size(), 1u) << feed << ": background checks fail silently";
-    EXPECT_NE(presenter->events[0].find(reason), std::string::npos) << presenter->events[0];
+    EXPECT_EQ(presenter->events, std::vector<std::string>{event}) << feed << ": background checks fail silently";
     EXPECT_EQ(log.rfind("[update] check failed: ", 0), 0u) << log;
+    EXPECT_NE(log.find(reason), std::string::npos) << log;
   }
 }
 
-TEST_F(UpdaterFixture, WithoutAPublicKeyNothingIsOffered) {
+TEST_F(UpdaterFixture, WithoutAPublicKeyChecksStillTellTheNewsButOfferNoDownload) {
   backend = makeBackend("");
-  publish(item("2.0.0", "archive", sign("archive")));
-  ::testing::internal::CaptureStdout();
+  publish(item("1.0.0", "same", sign("same")));
   check(false);
-  ::testing::internal::GetCapturedStdout();
-  ASSERT_EQ(presenter->events.size(), 1u);
-  EXPECT_EQ(presenter->events[0], "failed: this build has no update signing key, so no update can be verified");
+  EXPECT_EQ(presenter->events, std::vector<std::string>{"up to date 1.0.0"});
+
+  presenter->events.clear();
+  publish(item("2.0.0", "archive", sign("archive")));
+  check(true);
+  check(false);
+  EXPECT_EQ(presenter->events, (std::vector<std::string>{"notify 2.0.0", "update 2.0.0"}));
+  EXPECT_FALSE(presenter->download) << "nothing could verify a download";
+  auto task = backend->downloadVerified(*presenter->offered);
+  EXPECT_THROW(task.result(), std::runtime_error);
+  EXPECT_EQ(server.requests["/tolva-2.0.0.tar.gz"], 0) << "no unverifiable bytes are fetched";
 }
 
 TEST_F(UpdaterFixture, OnlyHttpsFeedsAreAccepted) {
