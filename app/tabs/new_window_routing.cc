@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include "core/debug_log.h"
 
 namespace tolva {
 namespace {
@@ -18,6 +21,13 @@ std::string hostOf(const std::string& url) {
   g_free(host);
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
+}
+
+// A tab shows web pages only. GLib gives the scheme in lower case, or null
+// for text that does not start with one.
+bool isWebUrl(const std::string& url) {
+  const char* scheme = g_uri_peek_scheme(url.c_str());
+  return scheme && (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
 }
 
 }  // namespace
@@ -44,6 +54,12 @@ Task<bool> handleCreateWindow(CreateWindowRequest request, CreateWindowSeams sea
     case NewWindowRoute::authPopup:
       co_return co_await seams.showSignInPopup(request);
     case NewWindowRoute::newTab:
+      if (!isWebUrl(*request.url)) {
+        const char* scheme = g_uri_peek_scheme(request.url->c_str());
+        debugPrint(std::string("[wv] window request declined: a tab opens only http(s) URLs, not scheme \"") +
+                   (scheme ? scheme : "") + "\"");
+        co_return false;
+      }
       seams.addTabWithUrl(*request.url);
       co_return true;
   }

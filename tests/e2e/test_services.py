@@ -169,8 +169,9 @@ def page_calling(*calls, then=""):
 
 def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, profile, peer, stand_ins, launch):
     stand_ins["notifications"]()
-    # A base stored with a trailing "/" shows that a path target is appended
-    # as it is, with no separator logic, and a full URL is not touched.
+    # A path target is resolved against the base as a link would be (a base
+    # stored with a trailing "/" gives no double slash), and a full URL is
+    # not touched.
     profile.seed(server.base + "/")
     server.pages["/specs"] = page_calling(
         {"title": "   "},
@@ -211,8 +212,39 @@ def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, 
     assert not any("specs/x" in line for line in client.lines)
 
     click(1)
-    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}//specs/x$")
-    server.wait_for_request(r"^/+specs/x$")
+    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/specs/x$")
+    server.wait_for_request(r"^/specs/x$")
+
+
+def click_genuinely(peer, notification_id):
+    peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
+              GLib.Variant("(sssav)", (NOTIFICATIONS[0], "ActionInvoked", "us",
+                                       [GLib.Variant("u", notification_id), GLib.Variant("s", "default")])))
+
+
+def test_a_click_runs_no_script_and_loads_no_file(server, peer, stand_ins, launch):
+    stand_ins["notifications"]()
+    ran = "fetch('/report', {method: 'POST', body: JSON.stringify('script ran')})"
+    server.pages["/specs"] = page_calling(
+        {"title": "Script", "target": f"javascript:{ran}"},
+        {"title": "File", "target": "file:///etc/passwd"},
+        {"title": "Host", "target": "@localhost/specs/moved"},
+        {"title": "Last", "target": "/specs/last"})
+    client = launch()
+    server.wait_for_reports(4)
+
+    for notification_id in (1, 2, 3, 4):
+        click_genuinely(peer, notification_id)
+    # Clicks are handled in order: once the last one has loaded, the ones
+    # before it have been handled too.
+    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/specs/last$")
+    server.wait_for_request(r"^/specs/last$")
+    client.wait_for_line(r'^\[notifications\] click target ignored: scheme "javascript" is not http or https$')
+    client.wait_for_line(r'^\[notifications\] click target ignored: scheme "file" is not http or https$')
+    # A target without a scheme stays on the server's host.
+    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/@localhost/specs/moved$")
+    assert "script ran" not in server.reports
+    assert not [line for line in client.lines if "/etc/passwd" in line]
 
 
 def test_without_desktop_services_the_app_runs_and_notifications_retry(server, bus, peer, stand_ins, launch):

@@ -171,6 +171,34 @@ def test_window_open_with_a_url_opens_a_new_active_tab(server, launch, tmp_path)
     assert shown[0] != shown[1]
 
 
+def test_a_foreign_tab_that_rewrites_its_url_to_a_huge_path_leaves_the_client_running(server, launch):
+    # Every URL a tab reports is checked for the shape of a spec page, so a
+    # site in any tab chooses text that reaches that check.
+    other = f"http://localhost:{server.port}"
+    server.pages["/specs"] = page(f"window.open('{other}/other');", "Specs")
+    server.pages["/other"] = page(
+        "history.replaceState(null, '', '/' + 'a'.repeat(4 * 1024 * 1024));"
+        "history.replaceState(null, '', '/t/p/specs/' + 'b'.repeat(4 * 1024 * 1024));"
+        "setTimeout(function () { location.href = '/after'; }, 500);", "Other")
+    server.pages["/after"] = page(title="After")
+    client = launch()
+    # The client lives on to load the next page of that tab, so it has
+    # taken both long URLs in.
+    client.wait_for_line(rf"^\[wv\] loadStop: {re.escape(other)}/after$", timeout=60)
+    assert client.running()
+
+
+def test_window_open_for_another_scheme_opens_no_tab(server, launch):
+    server.pages["/specs"] = page(
+        "window.open('file://localhost/etc/passwd');"
+        f"setTimeout(function () {{ window.open('http://localhost:{server.port}/other'); }}, 300);", "Specs")
+    server.pages["/other"] = page(title="Other")
+    client = launch()
+    client.wait_for_line(r'^\[wv\] window request declined: a tab opens only http\(s\) URLs, not scheme "file"$')
+    client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
+    assert not [line for line in client.lines if "/etc/passwd" in line]
+
+
 def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(server, launch):
     server.pages["/specs"] = page(
         "const w = window.open();"
