@@ -233,16 +233,17 @@ def test_a_click_runs_no_script_and_loads_no_file(server, peer, stand_ins, launc
     client = launch()
     server.wait_for_reports(4)
 
-    for notification_id in (1, 2, 3, 4):
+    for notification_id in (1, 2, 3):
         click_genuinely(peer, notification_id)
-    # Clicks are handled in order: once the last one has loaded, the ones
-    # before it have been handled too.
-    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/specs/last$")
-    server.wait_for_request(r"^/specs/last$")
+    # Clicks are handled in order: once the third has loaded, the two before
+    # it have been handled too. A target without a scheme stays on the
+    # server's host.
+    client.wait_for_line(rf"^\[wv\] loadStop: {re.escape(server.base)}/@localhost/specs/moved$")
     client.wait_for_line(r'^\[notifications\] click target ignored: scheme "javascript" is not http or https$')
     client.wait_for_line(r'^\[notifications\] click target ignored: scheme "file" is not http or https$')
-    # A target without a scheme stays on the server's host.
-    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/@localhost/specs/moved$")
+    # A script run by a click would have reported before this page loads.
+    click_genuinely(peer, 4)
+    server.wait_for_request(r"^/specs/last$")
     assert "script ran" not in server.reports
     assert not [line for line in client.lines if "/etc/passwd" in line]
 

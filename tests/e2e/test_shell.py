@@ -189,14 +189,21 @@ def test_a_foreign_tab_that_rewrites_its_url_to_a_huge_path_leaves_the_client_ru
 
 
 def test_window_open_for_another_scheme_opens_no_tab(server, launch):
+    # Each has a host, so none is a sign-in popup request; a tab would load
+    # them (or run the script) on the page's word. The engine itself blocks
+    # file: before the client is asked.
+    schemes = ["ftp", "javascript", "data", "ssh"]
     server.pages["/specs"] = page(
-        "window.open('file://localhost/etc/passwd');"
+        "for (const url of ['ftp://localhost/x', 'javascript://localhost/%0A1', 'data://localhost/,x',"
+        "                   'ssh://localhost/x']) window.open(url);"
         f"setTimeout(function () {{ window.open('http://localhost:{server.port}/other'); }}, 300);", "Specs")
     server.pages["/other"] = page(title="Other")
     client = launch()
-    client.wait_for_line(r'^\[wv\] window request declined: a tab opens only http\(s\) URLs, not scheme "file"$')
     client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
-    assert not [line for line in client.lines if "/etc/passwd" in line]
+    for scheme in schemes:
+        client.wait_for_line(rf'^\[wv\] window request declined: a tab opens only http\(s\) URLs, not scheme "{scheme}"$')
+    loads = [line for line in client.lines if line.startswith("[wv] loadStart: ")]
+    assert loads == [f"[wv] loadStart: {server.base}/specs", f"[wv] loadStart: http://localhost:{server.port}/other"]
 
 
 def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(server, launch):
