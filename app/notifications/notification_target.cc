@@ -2,8 +2,7 @@
 
 #include <glib.h>
 
-#include <cstring>
-
+#include "bridge/web_origin.h"
 #include "core/debug_log.h"
 #include "tabs/web_view.h"
 
@@ -14,20 +13,13 @@ namespace {
 // Target bytes are kept as the page wrote them; GLib only splits and joins.
 constexpr GUriFlags kTargetFlags = GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED);
 
-// g_uri_peek_scheme gives the scheme in lower case, or null for text that
-// does not start with one.
-bool isWebScheme(const char* scheme) {
-  return scheme && (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
-}
-
 }  // namespace
 
 std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
                                                  const std::optional<std::string>& target) {
   if (!target || target->empty()) return std::nullopt;
   if (g_uri_peek_scheme(target->c_str())) {
-    if (!isWebScheme(g_uri_peek_scheme(target->c_str())) || !g_uri_is_valid(target->c_str(), kTargetFlags, nullptr))
-      return std::nullopt;
+    if (!isWebUrl(*target) || !g_uri_is_valid(target->c_str(), kTargetFlags, nullptr)) return std::nullopt;
     return *target;
   }
   char* resolved = g_uri_resolve_relative(baseUrl.c_str(), target->c_str(), kTargetFlags, nullptr);
@@ -35,7 +27,7 @@ std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
   std::string url = resolved;
   g_free(resolved);
   // A base that is not a web URL gives nothing a tab should load either.
-  if (!isWebScheme(g_uri_peek_scheme(url.c_str()))) return std::nullopt;
+  if (!isWebUrl(url)) return std::nullopt;
   return url;
 }
 

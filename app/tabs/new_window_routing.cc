@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-
+#include "bridge/web_origin.h"
 #include "core/debug_log.h"
 
 namespace tolva {
@@ -21,13 +20,6 @@ std::string hostOf(const std::string& url) {
   g_free(host);
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-// A tab shows web pages only. GLib gives the scheme in lower case, or null
-// for text that does not start with one.
-bool isWebUrl(const std::string& url) {
-  const char* scheme = g_uri_peek_scheme(url.c_str());
-  return scheme && (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
 }
 
 }  // namespace
