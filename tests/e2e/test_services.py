@@ -153,6 +153,13 @@ def notify_calls(peer):
     return [args for _, args in calls]
 
 
+def page_reporting(expression):
+    """A page that POSTs the value of `expression` to /report once loaded."""
+    return f"""<!doctype html><html><head><title>Page</title></head><body><script>
+      fetch('/report', {{method: 'POST', body: JSON.stringify({expression})}});
+    </script></body></html>"""
+
+
 def page_calling(*calls, then=""):
     """A page that makes the bridge calls one after the other and POSTs each
     envelope to /report; `then` runs after the last."""
@@ -321,8 +328,10 @@ def test_tray_activate_shows_the_hidden_window_and_mcp_opens_the_setup_page(serv
     tray["activate"]()
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
 
+    # The log writes URLs without their fragment, so the page reports it.
+    server.pages["/settings/integrations"] = page_reporting("location.hash")
     tray["click"]("Install Tolva MCP…")
-    tray["client"].wait_for_line(
-        rf"^\[wv\] loadStart: {re.escape(server.base)}/settings/integrations#desktop-mcp$")
+    tray["client"].wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/settings/integrations$")
     server.wait_for_request(r"^/settings/integrations$")
+    assert server.wait_for_reports(1) == ["#desktop-mcp"]
     assert tray["client"].running()

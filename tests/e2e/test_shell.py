@@ -99,7 +99,8 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     server.wait_for_request(r"^/specs/abc\?x=1$")
     client.wait_for_line(rf"^\[deeplink\] stream event: {LINK_RE}$")
     client.wait_for_line(rf"^\[deeplink\] resolve\({LINK_RE}, base={server.base}\) => {server.base}/specs/abc\?x=1#top$")
-    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+    # The log writes URLs without query and fragment.
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc$")
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come to the front")
     assert client.running()
 
@@ -129,8 +130,9 @@ def test_forwarded_links_resolve_under_the_base(server, profile, bus, launch):
             assert line.endswith(" => null"), line
             continue
         assert line.endswith(f" => {server.base}{path}{fragment}"), line
-        wait_until(lambda: any(l.startswith(f"[wv] loadStop: {server.base}{path}") for l in client.lines[seen:]),
-                   message=f"{link} to load")
+        # The log writes URLs without query and fragment.
+        logged = f"[wv] loadStop: {server.base}{path.split('?')[0]}"
+        wait_until(lambda: logged in client.lines[seen:], message=f"{link} to load")
     assert client.running()
 
 
@@ -139,7 +141,7 @@ def test_launch_link_loads_once_the_tab_exists(server, launch):
     client = launch(LINK)
     client.wait_for_line(rf"^\[deeplink\] getInitialLink => {LINK_RE}$")
     server.wait_for_request(r"^/specs/abc\?x=1$")
-    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc$")
 
 
 def test_of_two_launch_links_only_the_newest_loads(server, launch):
