@@ -17,13 +17,23 @@ namespace tolva {
 
 namespace {
 
-// A URI reference with a scheme; GLib's parser refuses texts without one.
-bool hasScheme(const std::string& text) {
+// The scheme of a URI reference, in lower case, or empty when the text does
+// not parse or has none; GLib's parser refuses texts without one.
+std::string schemeOf(const std::string& text) {
   GUri* uri = g_uri_parse(text.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
-  if (!uri) return false;
-  bool found = g_uri_get_scheme(uri) != nullptr;
+  if (!uri) return "";
+  const char* scheme = g_uri_get_scheme(uri);
+  std::string lower = scheme ? scheme : "";
+  for (char& c : lower) c = char(g_ascii_tolower(c));
   g_uri_unref(uri);
-  return found;
+  return lower;
+}
+
+// What "openExternal" hands to the desktop. Web pages and mail only: the
+// desktop's handlers for other schemes (file: above all) can open local
+// files or start local programs on a page's word.
+bool isExternalScheme(const std::string& scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
 }  // namespace
@@ -141,7 +151,10 @@ Task<ValueMap> BridgeDispatcher::_openExternal(ValueMap arguments) {
   std::string raw = url.isString() ? url.asString() : "";
   std::string uri = trimWhitespace(raw);
   if (uri.empty()) co_return _err("openExternal requires a non-empty \"url\"");
-  if (!hasScheme(uri)) co_return _err("openExternal could not parse \"url\": " + raw);
+  const std::string scheme = schemeOf(uri);
+  if (scheme.empty()) co_return _err("openExternal could not parse \"url\": " + raw);
+  if (!isExternalScheme(scheme))
+    co_return _err("openExternal only opens http, https and mailto URLs, not " + scheme + ": " + raw);
   // Keeps the launcher alive across the wait even if the services change.
   std::shared_ptr<UrlLauncher> launcher = services_.urlLauncher;
   bool launched = launcher ? co_await launcher->launch(uri) : false;

@@ -23,8 +23,18 @@ inline constexpr const char* kBridgeWorldName = "tolva-bridge";
 inline constexpr const char* kBridgeMessageHandler = "tolvaBridge";
 inline constexpr const char* kBridgeCallEvent = "tolva-bridge-call";
 inline constexpr const char* kBridgeReplyEvent = "tolva-bridge-reply";
+inline constexpr const char* kConsoleEvent = "tolva-console";
+inline constexpr const char* kConsoleMessageHandler = "tolvaConsole";
 
 std::string bridgePageScript(const std::string& trustedPageOrigin);
 std::string bridgeRelayScript(const std::string& trustedPageOrigin);
+
+// The console hook for the web view diagnostics, in the same two parts and
+// under the same conditions: the page script wraps the console functions
+// and sends each message as a kConsoleEvent carrying JSON text
+// {"level", "text"}; the relay script, in kBridgeWorldName, posts it to the
+// native handler kConsoleMessageHandler (no reply).
+std::string consolePageScript(const std::string& trustedPageOrigin);
+std::string consoleRelayScript(const std::string& trustedPageOrigin);
 
 }  // namespace tolva

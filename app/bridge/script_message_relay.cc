@@ -1,5 +1,9 @@
 #include "bridge/script_message_relay.h"
 
+#include <glib.h>
+
+#include <string_view>
+
 #include "bridge/json_codec.h"
 
 namespace tolva {
@@ -18,6 +22,27 @@ Value callId(const std::optional<Value>& call) {
   if (!call || !call->isMap()) return Value();
   const Value& id = (*call)["id"];
   return id.isInt() || id.isDouble() ? id : Value();
+}
+
+// The id of a call too large to parse, read from the start of its text,
+// where the page script's JSON.stringify puts it: {"id":<digits>,...
+// Null when the text does not start that way.
+Value leadingCallId(const std::string& message) {
+  constexpr std::string_view kStart = "{\"id\":";
+  if (!message.starts_with(kStart)) return Value();
+  std::size_t end = kStart.size();
+  int64_t id = 0;
+  // Ids count up from 1 in one page; fifteen digits stay exact.
+  while (end < message.size() && end < kStart.size() + 15 && g_ascii_isdigit(message[end]))
+    id = id * 10 + (message[end++] - '0');
+  if (end == kStart.size() || end >= message.size() || message[end] != ',') return Value();
+  return Value(id);
+}
+
+std::string tooLarge(const std::string& message) {
+  return reply(leadingCallId(message),
+               failure("bridge call too large: " + std::to_string(message.size()) + " bytes (the limit is " +
+                       std::to_string(kMaxBridgeMessageBytes) + ")"));
 }
 
 }  // namespace
@@ -39,10 +64,12 @@ bool ScriptMessageRelay::hasHandler(const std::string& name) const {
 }
 
 std::string ScriptMessageRelay::refusal(const std::string& message, const std::string& error) {
-  return reply(callId(parseJson(message)), failure(error));
+  const Value id = message.size() > kMaxBridgeMessageBytes ? leadingCallId(message) : callId(parseJson(message));
+  return reply(id, failure(error));
 }
 
 Task<std::string> ScriptMessageRelay::handleMessage(std::string message) {
+  if (message.size() > kMaxBridgeMessageBytes) co_return tooLarge(message);
   std::optional<Value> call = parseJson(message);
   Value id = callId(call);
   if (!call || !call->isMap() || !(*call)["name"].isString())

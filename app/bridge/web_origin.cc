@@ -57,6 +57,14 @@ std::optional<std::string> pageOrigin(std::string_view url) {
   return origin;
 }
 
+bool isWebUrl(std::string_view url) {
+  // Only the text up to the first colon can be a scheme. GLib gives it in
+  // lower case, or null for text without one.
+  const std::string head(url.substr(0, url.find(':') + 1));
+  const char* scheme = g_uri_peek_scheme(head.c_str());
+  return scheme && (std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
+}
+
 bool isSameWebOrigin(std::string_view first, std::string_view second) {
   auto a = webOrigin(first);
   return a && a == webOrigin(second);

@@ -19,4 +19,9 @@ std::optional<std::string> pageOrigin(std::string_view url);
 
 bool isSameWebOrigin(std::string_view first, std::string_view second);
 
+// True when `url` starts with the scheme http or https, in any case: the
+// only URLs a tab loads on a page's word (a notification's target, a
+// window the page opens).
+bool isWebUrl(std::string_view url);
+
 }  // namespace tolva

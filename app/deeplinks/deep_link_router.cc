@@ -7,6 +7,18 @@
 #include "deeplinks/deep_link_resolver.h"
 
 namespace tolva {
+
+namespace {
+
+// A link as the "[deeplink]" lines write it: whole when it can be handled,
+// by its size when it is too long to be.
+std::string loggableLink(const std::string& link) {
+  if (link.size() <= kMaxDeepLinkBytes) return link;
+  return "(a link of " + std::to_string(link.size()) + " bytes)";
+}
+
+}  // namespace
+
 DeepLinkRouter::DeepLinkRouter(std::shared_ptr<AppLinksPlugin> appLinks, DeepLinkRouterSeams seams)
     : appLinks_(std::move(appLinks)), seams_(std::move(seams)) {}
 
@@ -29,7 +41,7 @@ Task<void> DeepLinkRouter::start() {
   // asked for is still handled, from the stream.
   linkSubscription_ = appLinks_->listen(
       [this](const std::string& link) {
-        log("[deeplink] stream event: " + link);
+        log("[deeplink] stream event: " + loggableLink(link));
         try {
           onDeepLink(link);
         } catch (...) {
@@ -42,7 +54,7 @@ Task<void> DeepLinkRouter::start() {
   try {
     auto link = co_await appLinks_->getInitialLink();
     if (!*alive) co_return;
-    log("[deeplink] getInitialLink => " + (link ? *link : std::string("null")));
+    log("[deeplink] getInitialLink => " + (link ? loggableLink(*link) : std::string("null")));
     if (link) onDeepLink(*link);
   } catch (...) {
     if (*alive) log("[deeplink] getInitialLink failed: " + describeError(std::current_exception()));
@@ -50,6 +62,11 @@ Task<void> DeepLinkRouter::start() {
 }
 
 void DeepLinkRouter::onDeepLink(const std::string& link) {
+  if (link.size() > kMaxDeepLinkBytes) {
+    log("[deeplink] refused " + loggableLink(link) + ": links are limited to " + std::to_string(kMaxDeepLinkBytes) +
+        " bytes");
+    return;
+  }
   const std::string base = seams_.baseUrl();
   const auto resolved = resolveTolvaDeepLink(link, base);
   log("[deeplink] resolve(" + link + ", base=" + base + ") => " + (resolved ? *resolved : std::string("null")));

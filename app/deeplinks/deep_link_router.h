@@ -16,6 +16,12 @@
 
 namespace tolva {
 
+// The longest link the router handles. Links name a page path with its
+// query and fragment, and common web servers refuse request lines beyond
+// 8 KiB, so a longer link could not load a page anyway. Longer links
+// are refused with a log line that gives their size, not their text.
+inline constexpr std::size_t kMaxDeepLinkBytes = 8 * 1024;
+
 struct DeepLinkRouterSeams {
   // The server base as stored at the moment of asking.
   std::function<std::string()> baseUrl;

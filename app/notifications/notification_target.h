@@ -8,17 +8,24 @@ namespace tolva {
 
 class WebViewController;
 
-// The URL to load for a clicked notification's `target`: none for an absent
-// or empty target; the target itself when it is a URL with a scheme;
-// otherwise `baseUrl` followed by the target, joined as plain text with no
-// separator added (so a base ending in "/" and a target starting with "/"
-// give two slashes, exactly as the page's own links would).
+// The URL to load for a clicked notification's `target`. Only web pages
+// load in a tab:
+//  - an absent or empty target gives none;
+//  - a URL with a scheme gives itself when the scheme is http or https,
+//    and none for any other (javascript:, file:, data: ...);
+//  - anything else is a URL reference resolved against `baseUrl`, as a
+//    link on the base's page would be: "/specs/1" under
+//    "https://app.tolva.ai/" gives "https://app.tolva.ai/specs/1". A
+//    reference cannot move the host by accident ("@evil.example/x" and
+//    ".evil.example/x" stay paths on the base's host), and a base that is
+//    not an http(s) URL gives none.
 std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
                                                  const std::optional<std::string>& target);
 
 // The web shell page's reaction to a clicked notification: loads the
 // target's URL in `activeController` without waiting and without raising the
-// window. With no web view yet (null) the click is dropped.
+// window. With no web view yet (null) the click is dropped; a target that
+// gives no URL is dropped with a "[notifications]" line.
 void openNotificationTarget(WebViewController* activeController, const std::string& baseUrl,
                             const std::optional<std::string>& target);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include "bridge/web_origin.h"
+#include "core/debug_log.h"
 
 namespace tolva {
 namespace {
@@ -44,6 +46,12 @@ Task<bool> handleCreateWindow(CreateWindowRequest request, CreateWindowSeams sea
     case NewWindowRoute::authPopup:
       co_return co_await seams.showSignInPopup(request);
     case NewWindowRoute::newTab:
+      if (!isWebUrl(*request.url)) {
+        const char* scheme = g_uri_peek_scheme(request.url->c_str());
+        debugPrint(std::string("[wv] window request declined: a tab opens only http(s) URLs, not scheme \"") +
+                   (scheme ? scheme : "") + "\"");
+        co_return false;
+      }
       seams.addTabWithUrl(*request.url);
       co_return true;
   }

@@ -45,7 +45,9 @@ struct CreateWindowSeams {
 };
 
 // The page's handler for a window-open request: true when handled, false
-// when declined because the page is gone.
+// when declined because the page is gone or because a request routed to a
+// new tab is not for an http(s) URL (a tab never runs a javascript: or
+// loads a file: URL on a page's word).
 Task<bool> handleCreateWindow(CreateWindowRequest request, CreateWindowSeams seams);
 
 }  // namespace tolva

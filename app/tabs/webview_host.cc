@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "core/text.h"
+
 namespace tolva {
 
 void applyUrlToTab(TabsController& tabs, const std::string& tabId, const std::optional<std::string>& url) {
@@ -10,7 +12,7 @@ void applyUrlToTab(TabsController& tabs, const std::string& tabId, const std::op
 }
 
 void applyTitleToTab(TabsController& tabs, const std::string& tabId, const std::optional<std::string>& title) {
-  if (title && !title->empty()) tabs.setTitle(tabId, *title);
+  if (title && !title->empty()) tabs.setTitle(tabId, std::string(truncateUtf8(*title, kMaxTabTitleBytes)));
 }
 
 WebViewHost::WebViewHost(TabsController& tabs, WebViewFactory& factory, const WebViewDiagnostics& diagnostics,

@@ -64,7 +64,13 @@ class WebViewHost {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Feed a web view's reports into the model; empty or missing values change nothing.
+// A chip shows at most 260 pixels of its title, so a kilobyte is far more
+// than can be seen; keeping no more means a page that sets a title of
+// megabytes does not make every redraw of the tab strip lay them out.
+inline constexpr std::size_t kMaxTabTitleBytes = 1024;
+
+// Feed a web view's reports into the model; empty or missing values change
+// nothing. Titles are kept up to kMaxTabTitleBytes.
 void applyUrlToTab(TabsController& tabs, const std::string& tabId, const std::optional<std::string>& url);
 void applyTitleToTab(TabsController& tabs, const std::string& tabId, const std::optional<std::string>& title);
 

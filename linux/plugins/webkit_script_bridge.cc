@@ -1,7 +1,6 @@
 #include "plugins/webkit_script_bridge.h"
 
 #include "bridge/bridge_scripts.h"
-#include "bridge/web_origin.h"
 #include "core/debug_log.h"
 
 namespace tolva {
@@ -27,7 +26,7 @@ Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, WebKitS
 }  // namespace
 
 WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase)
-    : view_(view), manager_(webkit_web_view_get_user_content_manager(view)), trustedBase_(std::move(trustedBase)) {
+    : manager_(webkit_web_view_get_user_content_manager(view)) {
   g_object_ref(manager_);
   registered_ = webkit_user_content_manager_register_script_message_handler_with_reply(
       manager_, kBridgeMessageHandler, kBridgeWorldName);
@@ -37,14 +36,13 @@ WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedB
   }
   std::string signal = std::string("script-message-with-reply-received::") + kBridgeMessageHandler;
   messageSignal_ = g_signal_connect(manager_, signal.c_str(), G_CALLBACK(onMessage), this);
-  loadSignal_ = g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
-  refreshTrustedOrigin();
+  scripts_.emplace(view, std::move(trustedBase),
+                   std::vector<TrustedOriginScript>{{bridgePageScript, nullptr}, {bridgeRelayScript, kBridgeWorldName}});
 }
 
 WebKitScriptBridge::~WebKitScriptBridge() {
   if (messageSignal_) g_signal_handler_disconnect(manager_, messageSignal_);
-  if (loadSignal_) g_signal_handler_disconnect(view_, loadSignal_);
-  removeScripts();
+  scripts_.reset();
   if (registered_)
     webkit_user_content_manager_unregister_script_message_handler(manager_, kBridgeMessageHandler, kBridgeWorldName);
   g_object_unref(manager_);
@@ -52,38 +50,6 @@ WebKitScriptBridge::~WebKitScriptBridge() {
 
 void WebKitScriptBridge::addHandler(const std::string& name, ScriptHandler handler) {
   relay_.addHandler(name, std::move(handler));
-}
-
-void WebKitScriptBridge::removeScripts() {
-  for (WebKitUserScript* script : scripts_) {
-    webkit_user_content_manager_remove_script(manager_, script);
-    webkit_user_script_unref(script);
-  }
-  scripts_.clear();
-}
-
-void WebKitScriptBridge::refreshTrustedOrigin() {
-  if (!registered_) return;
-  removeScripts();
-  std::optional<std::string> origin = pageOrigin(trustedBase_());
-  injectedOrigin_ = origin;
-  // A server base that is not an http(s) URL has no origin a page could
-  // match: no page gets the bridge.
-  if (!origin) return;
-  std::string page = bridgePageScript(*origin);
-  std::string relay = bridgeRelayScript(*origin);
-  scripts_.push_back(webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  scripts_.push_back(webkit_user_script_new_for_world(relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorldName,
-                                                      nullptr, nullptr));
-  for (WebKitUserScript* script : scripts_) webkit_user_content_manager_add_script(manager_, script);
-}
-
-void WebKitScriptBridge::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  auto* self = static_cast<WebKitScriptBridge*>(data);
-  if (event == WEBKIT_LOAD_STARTED && pageOrigin(self->trustedBase_()) != self->injectedOrigin_)
-    self->refreshTrustedOrigin();
 }
 
 gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -96,8 +62,7 @@ gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* mess
     text = chars ? chars : "";
     g_free(chars);
   }
-  const char* uri = webkit_web_view_get_uri(self->view_);
-  if (!uri || !isSameWebOrigin(uri, self->trustedBase_())) {
+  if (!self->scripts_->showsTrustedPage()) {
     sendReply(reply, context,
               ScriptMessageRelay::refusal(text, "the page bridge only answers pages of the server's own origin"));
     return TRUE;

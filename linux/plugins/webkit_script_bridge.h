@@ -2,9 +2,10 @@
 // The WebKit side of the page bridge for one web view.
 //
 // It injects the bridge's two user scripts (see bridge/bridge_scripts.h)
-// into top-frame documents of the server base's origin, registers the one
-// native message handler in the bridge's isolated script world, and hands
-// each call to the ScriptHandler registered under its name. Before
+// into top-frame documents of the server base's origin (see
+// trusted_origin_scripts.h), registers the one native message handler in
+// the bridge's isolated script world, and hands each call to the
+// ScriptHandler registered under its name. Before
 // dispatching, it checks the web view's current URI against the server
 // base's origin once more; a call from any other page is refused with a
 // failure envelope.
@@ -14,13 +15,12 @@
 
 #include <webkit/webkit.h>
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "bridge/js_bridge.h"
 #include "bridge/script_message_relay.h"
+#include "plugins/trusted_origin_scripts.h"
 
 namespace tolva {
 
@@ -35,26 +35,14 @@ class WebKitScriptBridge {
   // Backs WebViewController::addScriptHandler.
   void addHandler(const std::string& name, ScriptHandler handler);
 
-  // Injects the scripts for the origin of the server base as it is now.
-  // Every navigation of the view does this by itself when the server base
-  // changed, before the new document starts; the native check always uses
-  // the server base of the moment.
-  void refreshTrustedOrigin();
-
  private:
   static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
                             gpointer self);
-  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
-  void removeScripts();
 
-  WebKitWebView* view_;
   WebKitUserContentManager* manager_;
-  TrustedBase trustedBase_;
   ScriptMessageRelay relay_;
-  std::vector<WebKitUserScript*> scripts_;
-  std::optional<std::string> injectedOrigin_;
+  std::optional<TrustedOriginScripts> scripts_;
   gulong messageSignal_ = 0;
-  gulong loadSignal_ = 0;
   bool registered_ = false;
 };
 

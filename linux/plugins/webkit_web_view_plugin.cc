@@ -6,33 +6,11 @@
 
 #include <stdexcept>
 
+#include "plugins/webkit_console_hook.h"
 #include "plugins/webkit_script_bridge.h"
 
 namespace tolva {
 namespace {
-
-// Forwards the page's console calls to the native side. Diagnostics only:
-// a page that posts here directly can do no more than add log lines.
-constexpr const char* kConsoleHookScript = R"JS(
-(function () {
-  const post = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tolvaConsole;
-  if (!post) return;
-  const levels = { log: 'LOG', info: 'LOG', warn: 'WARNING', error: 'ERROR', debug: 'DEBUG' };
-  for (const [name, level] of Object.entries(levels)) {
-    const original = console[name];
-    console[name] = function (...args) {
-      try {
-        const text = args.map((a) => {
-          if (typeof a === 'string') return a;
-          try { return JSON.stringify(a); } catch (e) { return String(a); }
-        }).join(' ');
-        post.postMessage({ level, text });
-      } catch (e) {}
-      return original.apply(this, args);
-    };
-  }
-})();
-)JS";
 
 std::optional<std::string> optionalText(const char* text) {
   if (!text) return std::nullopt;
@@ -87,12 +65,19 @@ class WebKitController : public WebViewController {
 class WebKitView : public PlatformWebView {
  public:
   WebKitView(WebKitWebViewPlugin& plugin, WebKitWebView* view, WebViewEvents events, TrustedBase trustedBase)
-      : plugin_(plugin), view_(view), controller_(view, std::move(trustedBase)), events_(std::move(events)) {
+      : plugin_(plugin), view_(view), controller_(view, trustedBase), events_(std::move(events)) {
     g_object_ref_sink(view_);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
     connectSignals();
+    // Only the server's own pages are heard: a view without a server base
+    // (the sign-in popup) has no console hook.
+    if (trustedBase && events_.onConsoleMessage) {
+      consoleHook_ = std::make_unique<WebKitConsoleHook>(
+          view_, std::move(trustedBase),
+          [this](const ConsoleMessage& message) { events_.onConsoleMessage(controller_, message); });
+    }
   }
 
   ~WebKitView() override {
@@ -101,7 +86,7 @@ class WebKitView : public PlatformWebView {
       g_signal_handler_disconnect(resource, id);
       g_object_weak_unref(G_OBJECT(resource), &WebKitView::onResourceGone, this);
     }
-    g_signal_handler_disconnect(webkit_web_view_get_user_content_manager(view_), contentHandler_);
+    consoleHook_.reset();
     controller_.dropBridge();
     webkit_web_view_try_close(view_);
     g_object_unref(view_);
@@ -150,12 +135,6 @@ class WebKitView : public PlatformWebView {
     connect("close", +[](WebKitWebView*, WebKitView* self) {
       if (self->events_.onCloseWindow) self->events_.onCloseWindow(self->controller_);
     });
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-    contentHandler_ = g_signal_connect(content, "script-message-received::tolvaConsole",
-                                       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitView* self) {
-                                         self->onConsoleMessage(message);
-                                       }),
-                                       this);
   }
 
   void reportMainFrameStatus(const std::optional<std::string>& uri) {
@@ -187,19 +166,6 @@ class WebKitView : public PlatformWebView {
                                   {static_cast<int>(status)});
   }
 
-  void onConsoleMessage(JSCValue* message) {
-    if (!events_.onConsoleMessage || !jsc_value_is_object(message)) return;
-    auto property = [message](const char* name) {
-      JSCValue* value = jsc_value_object_get_property(message, name);
-      char* text = jsc_value_to_string(value);
-      std::string result = text ? text : "";
-      g_free(text);
-      g_object_unref(value);
-      return result;
-    };
-    events_.onConsoleMessage(controller_, {property("level"), property("text")});
-  }
-
   GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action) {
     if (!events_.onCreateWindow) return nullptr;
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -229,7 +195,7 @@ class WebKitView : public PlatformWebView {
   WebViewEvents events_;
   Gtk::Widget* widget_ = nullptr;
   std::vector<gulong> handlers_;
-  gulong contentHandler_ = 0;
+  std::unique_ptr<WebKitConsoleHook> consoleHook_;
   std::map<WebKitWebResource*, gulong> resourceHandlers_;
 };
 
@@ -319,12 +285,6 @@ std::unique_ptr<PlatformWebView> WebKitWebViewPlugin::createWebView(WebViewCreat
     g_object_unref(content);
     g_object_ref(view);  // match the reference an adopted view carries
   }
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-  webkit_user_content_manager_register_script_message_handler(content, "tolvaConsole", nullptr);
-  WebKitUserScript* hook = webkit_user_script_new(kConsoleHookScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, hook);
-  webkit_user_script_unref(hook);
   webkit_web_view_set_zoom_level(view, persistentWebViewSettings().pageZoom);
 
   auto onCreated = params.events.onCreated;

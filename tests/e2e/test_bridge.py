@@ -172,3 +172,51 @@ def test_only_the_top_frame_of_the_server_origin_sees_the_bridge(server, profile
     # No forged install wrote anything.
     assert not (profile.home / ".claude.json").exists()
     assert client.running()
+
+
+def test_open_external_hands_only_web_and_mail_links_to_the_desktop(server, profile, launch):
+    # A desktop handler that would run for the file if the client handed it
+    # over: it leaves a marker behind.
+    marker = profile.root / "launched"
+    document = profile.home / "notes.txt"
+    document.write_text("notes")
+    applications = profile.data / "applications"
+    applications.mkdir(parents=True)
+    (applications / "marker.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=Marker\n"
+        f"Exec=/usr/bin/touch {marker}\nMimeType=text/plain;inode/directory;\n")
+    (profile.config / "mimeapps.list").write_text(
+        "[Default Applications]\ntext/plain=marker.desktop\ninode/directory=marker.desktop\n")
+    url = document.as_uri()
+    calls = [
+        ["openExternal", {"url": url}],
+        ["openExternal", {"url": " FILE:///"}],
+        ["openExternal", {"url": "javascript:alert(1)"}],
+    ]
+    client, envelopes = run_calls(server, launch, calls)
+    assert envelopes == [
+        {"ok": False, "error": f"openExternal only opens http, https and mailto URLs, not file: {url}"},
+        {"ok": False, "error": "openExternal only opens http, https and mailto URLs, not file:  FILE:///"},
+        {"ok": False, "error": "openExternal only opens http, https and mailto URLs, not javascript: javascript:alert(1)"},
+    ]
+    assert not marker.exists()
+    assert client.running()
+
+
+def test_an_oversized_call_is_answered_without_being_parsed(server, launch):
+    # The size alone decides: the page's promise settles with one clear
+    # failure, and the next call is answered as usual.
+    server.pages["/specs"] = """<!doctype html><html><head><title>Big</title></head><body><script>
+    (async function () {
+      const big = {padding: 'x'.repeat(2 * 1024 * 1024)};
+      const first = await window.tolva.callHandler('setMcpStatus', big);
+      const second = await window.tolva.callHandler('setMcpStatus', {kind: 'none'});
+      await fetch('/report', {method: 'POST', body: JSON.stringify([first, second])});
+    })();
+    </script></body></html>"""
+    client = launch()
+    first, second = server.wait_for_reports(1, timeout=60)[0]
+    size = len('{"id":1,"name":"setMcpStatus","args":[{"padding":""}]}') + 2 * 1024 * 1024
+    assert first == {"ok": False, "error": f"bridge call too large: {size} bytes (the limit is 1048576)"}
+    assert second == {"ok": True}
+    assert client.running()

@@ -153,6 +153,13 @@ def notify_calls(peer):
     return [args for _, args in calls]
 
 
+def page_reporting(expression):
+    """A page that POSTs the value of `expression` to /report once loaded."""
+    return f"""<!doctype html><html><head><title>Page</title></head><body><script>
+      fetch('/report', {{method: 'POST', body: JSON.stringify({expression})}});
+    </script></body></html>"""
+
+
 def page_calling(*calls, then=""):
     """A page that makes the bridge calls one after the other and POSTs each
     envelope to /report; `then` runs after the last."""
@@ -169,8 +176,9 @@ def page_calling(*calls, then=""):
 
 def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, profile, peer, stand_ins, launch):
     stand_ins["notifications"]()
-    # A base stored with a trailing "/" shows that a path target is appended
-    # as it is, with no separator logic, and a full URL is not touched.
+    # A path target is resolved against the base as a link would be (a base
+    # stored with a trailing "/" gives no double slash), and a full URL is
+    # not touched.
     profile.seed(server.base + "/")
     server.pages["/specs"] = page_calling(
         {"title": "   "},
@@ -211,8 +219,40 @@ def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, 
     assert not any("specs/x" in line for line in client.lines)
 
     click(1)
-    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}//specs/x$")
-    server.wait_for_request(r"^/+specs/x$")
+    client.wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/specs/x$")
+    server.wait_for_request(r"^/specs/x$")
+
+
+def click_genuinely(peer, notification_id):
+    peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
+              GLib.Variant("(sssav)", (NOTIFICATIONS[0], "ActionInvoked", "us",
+                                       [GLib.Variant("u", notification_id), GLib.Variant("s", "default")])))
+
+
+def test_a_click_runs_no_script_and_loads_no_file(server, peer, stand_ins, launch):
+    stand_ins["notifications"]()
+    ran = "fetch('/report', {method: 'POST', body: JSON.stringify('script ran')})"
+    server.pages["/specs"] = page_calling(
+        {"title": "Script", "target": f"javascript:{ran}"},
+        {"title": "File", "target": "file:///etc/passwd"},
+        {"title": "Host", "target": "@localhost/specs/moved"},
+        {"title": "Last", "target": "/specs/last"})
+    client = launch()
+    server.wait_for_reports(4)
+
+    for notification_id in (1, 2, 3):
+        click_genuinely(peer, notification_id)
+    # Clicks are handled in order: once the third has loaded, the two before
+    # it have been handled too. A target without a scheme stays on the
+    # server's host.
+    client.wait_for_line(rf"^\[wv\] loadStop: {re.escape(server.base)}/@localhost/specs/moved$")
+    client.wait_for_line(r'^\[notifications\] click target ignored: scheme "javascript" is not http or https$')
+    client.wait_for_line(r'^\[notifications\] click target ignored: scheme "file" is not http or https$')
+    # A script run by a click would have reported before this page loads.
+    click_genuinely(peer, 4)
+    server.wait_for_request(r"^/specs/last$")
+    assert "script ran" not in server.reports
+    assert not [line for line in client.lines if "/etc/passwd" in line]
 
 
 def test_without_desktop_services_the_app_runs_and_notifications_retry(server, bus, peer, stand_ins, launch):
@@ -288,8 +328,10 @@ def test_tray_activate_shows_the_hidden_window_and_mcp_opens_the_setup_page(serv
     tray["activate"]()
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
 
+    # The log writes URLs without their fragment, so the page reports it.
+    server.pages["/settings/integrations"] = page_reporting("location.hash")
     tray["click"]("Install Tolva MCP…")
-    tray["client"].wait_for_line(
-        rf"^\[wv\] loadStart: {re.escape(server.base)}/settings/integrations#desktop-mcp$")
+    tray["client"].wait_for_line(rf"^\[wv\] loadStart: {re.escape(server.base)}/settings/integrations$")
     server.wait_for_request(r"^/settings/integrations$")
+    assert server.wait_for_reports(1) == ["#desktop-mcp"]
     assert tray["client"].running()

@@ -99,7 +99,8 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     server.wait_for_request(r"^/specs/abc\?x=1$")
     client.wait_for_line(rf"^\[deeplink\] stream event: {LINK_RE}$")
     client.wait_for_line(rf"^\[deeplink\] resolve\({LINK_RE}, base={server.base}\) => {server.base}/specs/abc\?x=1#top$")
-    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+    # The log writes URLs without query and fragment.
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc$")
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come to the front")
     assert client.running()
 
@@ -129,8 +130,9 @@ def test_forwarded_links_resolve_under_the_base(server, profile, bus, launch):
             assert line.endswith(" => null"), line
             continue
         assert line.endswith(f" => {server.base}{path}{fragment}"), line
-        wait_until(lambda: any(l.startswith(f"[wv] loadStop: {server.base}{path}") for l in client.lines[seen:]),
-                   message=f"{link} to load")
+        # The log writes URLs without query and fragment.
+        logged = f"[wv] loadStop: {server.base}{path.split('?')[0]}"
+        wait_until(lambda: logged in client.lines[seen:], message=f"{link} to load")
     assert client.running()
 
 
@@ -139,7 +141,7 @@ def test_launch_link_loads_once_the_tab_exists(server, launch):
     client = launch(LINK)
     client.wait_for_line(rf"^\[deeplink\] getInitialLink => {LINK_RE}$")
     server.wait_for_request(r"^/specs/abc\?x=1$")
-    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc\?x=1#top$")
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc$")
 
 
 def test_of_two_launch_links_only_the_newest_loads(server, launch):
@@ -169,6 +171,41 @@ def test_window_open_with_a_url_opens_a_new_active_tab(server, launch, tmp_path)
     shown = wait_until(lambda: (lambda c: c if len(c) == 2 else None)(chips(screenshot(window, tmp_path / "tabs.png"))),
                        message="two chips in the strip")
     assert shown[0] != shown[1]
+
+
+def test_a_foreign_tab_that_rewrites_its_url_to_a_huge_path_leaves_the_client_running(server, launch):
+    # Every URL a tab reports is checked for the shape of a spec page, so a
+    # site in any tab chooses text that reaches that check.
+    other = f"http://localhost:{server.port}"
+    server.pages["/specs"] = page(f"window.open('{other}/other');", "Specs")
+    server.pages["/other"] = page(
+        "history.replaceState(null, '', '/' + 'a'.repeat(4 * 1024 * 1024));"
+        "history.replaceState(null, '', '/t/p/specs/' + 'b'.repeat(4 * 1024 * 1024));"
+        "setTimeout(function () { location.href = '/after'; }, 500);", "Other")
+    server.pages["/after"] = page(title="After")
+    client = launch()
+    # The client lives on to load the next page of that tab, so it has
+    # taken both long URLs in.
+    client.wait_for_line(rf"^\[wv\] loadStop: {re.escape(other)}/after$", timeout=60)
+    assert client.running()
+
+
+def test_window_open_for_another_scheme_opens_no_tab(server, launch):
+    # Each has a host, so none is a sign-in popup request; a tab would load
+    # them (or run the script) on the page's word. The engine itself blocks
+    # file: before the client is asked.
+    schemes = ["ftp", "javascript", "data", "ssh"]
+    server.pages["/specs"] = page(
+        "for (const url of ['ftp://localhost/x', 'javascript://localhost/%0A1', 'data://localhost/,x',"
+        "                   'ssh://localhost/x']) window.open(url);"
+        f"setTimeout(function () {{ window.open('http://localhost:{server.port}/other'); }}, 300);", "Specs")
+    server.pages["/other"] = page(title="Other")
+    client = launch()
+    client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
+    for scheme in schemes:
+        client.wait_for_line(rf'^\[wv\] window request declined: a tab opens only http\(s\) URLs, not scheme "{scheme}"$')
+    loads = [line for line in client.lines if line.startswith("[wv] loadStart: ")]
+    assert loads == [f"[wv] loadStart: {server.base}/specs", f"[wv] loadStart: http://localhost:{server.port}/other"]
 
 
 def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(server, launch):

@@ -7,16 +7,29 @@ import x11
 
 
 def test_loads_home_page_and_logs_diagnostics(server, launch):
-    server.pages["/specs"] = """<!doctype html><html><head><title>Specs</title></head><body>
-      <script>console.log('ready\\nsecond line')</script><img src="/missing.png"></body></html>"""
+    other = f"http://localhost:{server.port}"
+    server.pages["/specs"] = f"""<!doctype html><html><head><title>Specs</title></head><body>
+      <script>console.log('ready\\n[tray] forged line')</script><img src="/missing.png?token=secret">
+      <iframe src="{other}/framed"></iframe></body></html>"""
+    server.pages["/framed"] = """<!doctype html><html><body><script>
+      console.log('from a frame'); window.webkit && window.webkit.messageHandlers.tolvaConsole
+        && window.webkit.messageHandlers.tolvaConsole.postMessage({level: 'LOG', text: 'posted'});
+      </script></body></html>"""
     client = launch()
 
     server.wait_for_request(r"^/specs$")
+    server.wait_for_request(r"^/framed$")
     client.wait_for_line(rf"^\[wv\] loadStart: {server.base}/specs$")
-    client.wait_for_line(r"^\[wv\] console\.LOG: ready$")
-    client.wait_for_line(r"^second line$")  # line breaks in a console message stay as they are
+    # A line break in a console message is escaped: no page writes a line
+    # that seems to come from another area.
+    client.wait_for_line(r"^\[wv\] console\.LOG: ready\\n\[tray\] forged line$")
+    # Queries (where tokens travel) stay out of the log.
     client.wait_for_line(rf"^\[wv\] HTTP 404 \(mainFrame=false\) {server.base}/missing\.png$")
     client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs$")
+    # Only the server's own top-frame pages are heard.
+    assert [line for line in client.lines if "forged line" in line] == ["[wv] console.LOG: ready\\n[tray] forged line"]
+    assert not [line for line in client.lines if "from a frame" in line or "posted" in line]
+    assert not [line for line in client.lines if "secret" in line]
 
 
 def test_main_frame_http_error_is_logged(server, profile, launch):

@@ -122,6 +122,18 @@ TEST_F(BridgeDispatcherTest, OpenExternal) {
        {"https://example.com"}},
       {R"({"url":"https://example.com"})", FakeUrlLauncher::Answer::throws,
        R"({"ok":false,"error":"openExternal failed: no handler for scheme"})", {"https://example.com"}},
+      {R"({"url":"HTTPS://Example.com/"})", FakeUrlLauncher::Answer::launched, R"({"ok":true})",
+       {"HTTPS://Example.com/"}},
+      // Other schemes never reach the desktop: file: can start local
+      // programs through its handlers.
+      {R"({"url":"file:///usr/bin/xterm"})", FakeUrlLauncher::Answer::launched,
+       R"({"ok":false,"error":"openExternal only opens http, https and mailto URLs, not file: file:///usr/bin/xterm"})",
+       {}},
+      {R"j({"url":" javascript:alert(1)"})j", FakeUrlLauncher::Answer::launched,
+       R"j({"ok":false,"error":"openExternal only opens http, https and mailto URLs, not javascript:  javascript:alert(1)"})j",
+       {}},
+      {R"({"url":"Data:text/html,x"})", FakeUrlLauncher::Answer::launched,
+       R"({"ok":false,"error":"openExternal only opens http, https and mailto URLs, not data: Data:text/html,x"})", {}},
       {R"({"url":"example.com/path"})", FakeUrlLauncher::Answer::launched,
        R"({"ok":false,"error":"openExternal could not parse \"url\": example.com/path"})", {}},
       {R"({"url":42})", FakeUrlLauncher::Answer::launched,

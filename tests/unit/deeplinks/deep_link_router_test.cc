@@ -105,6 +105,26 @@ TEST(DeepLinkRouterTest, StreamLinksAreLoggedResolvedAndLoaded) {
   EXPECT_EQ(fixture.shown, 1);
 }
 
+TEST(DeepLinkRouterTest, OverlongLinksAreRefusedAndLoggedBySize) {
+  RouterFixture fixture;
+  auto router = fixture.makeRouter();
+  auto started = router->start();
+  const std::string longest = "tolva://specs/" + std::string(kMaxDeepLinkBytes - 14, 'a');
+  const std::string tooLong = longest + "a";
+  fixture.appLinks->initialLink.complete(tooLong);
+  fixture.appLinks->onLink(std::string(4 << 20, 'b'));
+  fixture.appLinks->onLink(longest);
+  EXPECT_THAT(fixture.controller.loaded, ElementsAre("https://app.tolva.ai/" + longest.substr(8)));
+  const std::string refusedLaunch = "(a link of " + std::to_string(kMaxDeepLinkBytes + 1) + " bytes)";
+  const std::string refusedStream = "(a link of " + std::to_string(4 << 20) + " bytes)";
+  ASSERT_EQ(fixture.lines.size(), 6u);
+  EXPECT_EQ(fixture.lines[0], "[deeplink] getInitialLink => " + refusedLaunch);
+  EXPECT_EQ(fixture.lines[1], "[deeplink] refused " + refusedLaunch + ": links are limited to 8192 bytes");
+  EXPECT_EQ(fixture.lines[2], "[deeplink] stream event: " + refusedStream);
+  EXPECT_EQ(fixture.lines[3], "[deeplink] refused " + refusedStream + ": links are limited to 8192 bytes");
+  EXPECT_EQ(fixture.lines[4], "[deeplink] stream event: " + longest);
+}
+
 TEST(DeepLinkRouterTest, WaitsForAWebViewAndLoadsOnlyTheNewestLink) {
   RouterFixture fixture;
   fixture.hasController = false;

@@ -102,19 +102,31 @@ TEST(ShowNotificationHandler, AnswersWithTheShownFieldsOrTheTitleError) {
       << "the dispatcher turns this into \"showNotification failed: ...\"";
 }
 
-TEST(NotificationTargetUrl, JoinsRelativeTargetsAsPlainText) {
+TEST(NotificationTargetUrl, LoadsWebUrlsAndResolvesReferencesAgainstTheBase) {
   struct Case {
     const char* base;
     std::optional<std::string> target;
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"https://app.tolva.ai/", "/specs/1", "https://app.tolva.ai//specs/1"},
+      {"https://app.tolva.ai/", "/specs/1", "https://app.tolva.ai/specs/1"},
       {"https://app.tolva.ai", "/specs/1", "https://app.tolva.ai/specs/1"},
-      {"https://app.tolva.ai", "specs", "https://app.tolva.aispecs"},
+      {"https://app.tolva.ai", "specs", "https://app.tolva.ai/specs"},
+      {"https://app.tolva.ai/app/home", "/specs/1?x=%2F#top", "https://app.tolva.ai/specs/1?x=%2F#top"},
+      {"https://app.tolva.ai/app/home", "specs/1", "https://app.tolva.ai/app/specs/1"},
       {"https://app.tolva.ai", "?tab=2", "https://app.tolva.ai?tab=2"},
+      // Plain concatenation would have moved these to another host.
+      {"https://app.tolva.ai", "@evil.example/x", "https://app.tolva.ai/@evil.example/x"},
+      {"https://app.tolva.ai", ".evil.example/x", "https://app.tolva.ai/.evil.example/x"},
       {"https://app.tolva.ai", "https://other.example/x?y=1", "https://other.example/x?y=1"},
-      {"https://app.tolva.ai", "mailto:someone@example.com", "mailto:someone@example.com"},
+      {"https://app.tolva.ai", "HTTP://other.example/", "HTTP://other.example/"},
+      // Only web pages load in a tab.
+      {"https://app.tolva.ai", "javascript:alert(document.cookie)", std::nullopt},
+      {"https://app.tolva.ai", "JavaScript:alert(1)", std::nullopt},
+      {"https://app.tolva.ai", "file:///etc/passwd", std::nullopt},
+      {"https://app.tolva.ai", "data:text/html,<script>alert(1)</script>", std::nullopt},
+      {"https://app.tolva.ai", "mailto:someone@example.com", std::nullopt},
+      {"tolva://specs", "/specs/1", std::nullopt},
       {"https://app.tolva.ai", "", std::nullopt},
       {"https://app.tolva.ai", std::nullopt, std::nullopt},
   };
@@ -129,7 +141,8 @@ TEST(OpenNotificationTarget, LoadsInTheActiveTabOrDropsTheClick) {
   openNotificationTarget(&active, "https://app.tolva.ai/", "https://other.example/x");
   openNotificationTarget(&active, "https://app.tolva.ai/", "");
   openNotificationTarget(&active, "https://app.tolva.ai/", std::nullopt);
-  EXPECT_EQ(active.loads, (std::vector<std::string>{"https://app.tolva.ai//specs/1", "https://other.example/x"}));
+  openNotificationTarget(&active, "https://app.tolva.ai/", "javascript:alert(1)");
+  EXPECT_EQ(active.loads, (std::vector<std::string>{"https://app.tolva.ai/specs/1", "https://other.example/x"}));
   EXPECT_NO_THROW(openNotificationTarget(nullptr, "https://app.tolva.ai", "/specs/1")) << "no web view yet";
 }
 

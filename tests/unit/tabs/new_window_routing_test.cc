@@ -62,6 +62,28 @@ TEST(NewWindowRoutingTest, OtherHostsBecomeTabs) {
   EXPECT_TRUE(fixture.popupWindowIds.empty());
 }
 
+TEST(NewWindowRoutingTest, OnlyWebUrlsBecomeTabs) {
+  const struct {
+    const char* url;
+    bool opened;
+  } cases[] = {
+      {"http://example.org/", true},
+      {"HTTPS://example.org/", true},
+      {"file://example.org/etc/passwd", false},
+      {"javascript://example.org/%0Aalert(1)", false},
+      {"ftp://example.org/x", false},
+      {"data://example.org/,x", false},
+  };
+  for (const auto& c : cases) {
+    CreateWindowFixture fixture;
+    auto task = handleCreateWindow({.url = std::string(c.url), .windowId = 1}, fixture.seams());
+    ASSERT_TRUE(task.done());
+    EXPECT_EQ(task.result(), c.opened) << c.url;
+    EXPECT_EQ(fixture.addedTabs.size(), c.opened ? 1u : 0u) << c.url;
+    EXPECT_TRUE(fixture.popupWindowIds.empty()) << c.url;
+  }
+}
+
 TEST(NewWindowRoutingTest, SignInWaitsForThePopupAndOpensItSynchronously) {
   CreateWindowFixture fixture;
   auto task = handleCreateWindow({.url = "https://accounts.google.com/", .windowId = 7}, fixture.seams());

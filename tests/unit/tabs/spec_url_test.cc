@@ -29,6 +29,26 @@ TEST(SpecUrlTest, RecognisesSpecPaths) {
   for (const auto& c : cases) EXPECT_EQ(isSpecUrl(c.url), c.isSpec) << c.url;
 }
 
+// Any tab's page can rewrite its own path, and every chip asks about its
+// tab's URL, so a path of several megabytes must neither exhaust the stack
+// nor take more than one pass.
+TEST(SpecUrlTest, MultiMegabytePathsAreAnsweredWithoutRecursion) {
+  const std::string longSegment(8 << 20, 'a');
+  std::string manySegments;
+  for (int i = 0; i < (2 << 20); ++i) manySegments += "a/";
+  const struct {
+    std::string url;
+    bool isSpec;
+  } cases[] = {
+      {"https://other.example/" + longSegment, false},
+      {"https://app.tolva.ai/team/project/specs/" + longSegment, true},
+      {"https://app.tolva.ai/" + longSegment + "/project/specs/abc", true},
+      {"https://app.tolva.ai/" + manySegments, false},
+      {"https://app.tolva.ai/team/project/specs/abc?q=" + longSegment, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isSpecUrl(c.url), c.isSpec) << c.url.substr(0, 60);
+}
+
 TEST(SpecUrlTest, CopyableUrlIsTheWholeUrl) {
   TabEntry spec;
   spec.url = "https://app.tolva.ai/t/p/specs/abc?x=1#top";

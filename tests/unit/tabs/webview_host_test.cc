@@ -77,6 +77,13 @@ TEST_F(HostFixture, ReportsFeedTheModelAndIgnoreEmptyValues) {
   events.onTitleChanged(view.controller, std::string(""));
   events.onTitleChanged(view.controller, std::nullopt);
   EXPECT_EQ(tabs.tabs()[0]->title, "Hello");
+  std::string longTitle = "\xC3\xA9";
+  while (longTitle.size() < (4 << 20)) longTitle += longTitle;
+  events.onTitleChanged(view.controller, longTitle);
+  EXPECT_EQ(tabs.tabs()[0]->title, longTitle.substr(0, kMaxTabTitleBytes));
+  events.onTitleChanged(view.controller, "a" + longTitle);  // the cut backs up to a whole character
+  EXPECT_EQ(tabs.tabs()[0]->title, "a" + longTitle.substr(0, kMaxTabTitleBytes - 2));
+  events.onTitleChanged(view.controller, std::string("Hello"));
 
   view.controller.canGoBackAnswer = true;
   events.onHistoryUpdated(view.controller, std::string("https://base/a"), false);
