@@ -26,8 +26,9 @@ std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
   if (!resolved) return std::nullopt;
   std::string url = resolved;
   g_free(resolved);
-  // A base that is not a web URL gives nothing a tab should load either.
-  if (!isWebUrl(url)) return std::nullopt;
+  // A base that is not a web URL gives nothing a tab should load either, and
+  // a network-path reference ("//evil.example/x") would leave the server.
+  if (!isWebUrl(url) || !isSameWebOrigin(url, baseUrl)) return std::nullopt;
   return url;
 }
 

@@ -16,9 +16,10 @@ class WebViewController;
 //  - anything else is a URL reference resolved against `baseUrl`, as a
 //    link on the base's page would be: "/specs/1" under
 //    "https://app.tolva.ai/" gives "https://app.tolva.ai/specs/1". A
-//    reference cannot move the host by accident ("@evil.example/x" and
-//    ".evil.example/x" stay paths on the base's host), and a base that is
-//    not an http(s) URL gives none.
+//    reference cannot move the host ("@evil.example/x" and
+//    ".evil.example/x" stay paths on the base's host, and one that would
+//    leave the base's origin, such as "//evil.example/x", gives none), and
+//    a base that is not an http(s) URL gives none.
 std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
                                                  const std::optional<std::string>& target);
 

@@ -118,6 +118,7 @@ TEST(NotificationTargetUrl, LoadsWebUrlsAndResolvesReferencesAgainstTheBase) {
       // Plain concatenation would have moved these to another host.
       {"https://app.tolva.ai", "@evil.example/x", "https://app.tolva.ai/@evil.example/x"},
       {"https://app.tolva.ai", ".evil.example/x", "https://app.tolva.ai/.evil.example/x"},
+      {"https://app.tolva.ai", "//evil.example/x", std::nullopt},
       {"https://app.tolva.ai", "https://other.example/x?y=1", "https://other.example/x?y=1"},
       {"https://app.tolva.ai", "HTTP://other.example/", "HTTP://other.example/"},
       // Only web pages load in a tab.
