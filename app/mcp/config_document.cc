@@ -88,16 +88,20 @@ std::optional<uint32_t> arrayIndexOf(std::string_view key) {
 void putIndexKeysFirst(JsonNode& object) {
   rapidjson::SizeType count = object.MemberCount();
   auto members = object.MemberBegin();
+  // Other keys sort after every index, keeping their order.
+  constexpr uint64_t kNotAnIndex = uint64_t(1) << 32;
   std::vector<std::pair<uint64_t, rapidjson::SizeType>> order;
+  bool anyIndex = false;
   for (rapidjson::SizeType i = 0; i < count; ++i) {
     std::optional<uint32_t> index = arrayIndexOf(keyOf(members[i].name));
-    if (index && order.empty()) {
+    if (index && !anyIndex) {
+      anyIndex = true;
       order.reserve(count);
-      for (rapidjson::SizeType j = 0; j < i; ++j) order.emplace_back(uint64_t(1) << 32, j);
+      for (rapidjson::SizeType j = 0; j < i; ++j) order.emplace_back(kNotAnIndex, j);
     }
-    if (!order.empty()) order.emplace_back(index ? *index : uint64_t(1) << 32, i);
+    if (anyIndex) order.emplace_back(index ? *index : kNotAnIndex, i);
   }
-  if (order.empty()) return;
+  if (!anyIndex) return;
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Members move by swapping, which RapidJSON does without copying.
   std::vector<std::pair<JsonNode, JsonNode>> moved(count);
