@@ -309,6 +309,8 @@ namespace {
 // its code unit (the generalised UTF-8 that JavaScript engines call
 // WTF-8), which the parser copies through as it is and which
 // appendJsonString writes back as the same escape. The text only shrinks.
+// (The parser itself already reads an escaped lone low surrogate into this
+// form; it refuses a lone high one.)
 void holdLoneSurrogates(std::string& text) {
   std::optional<LoneSurrogateEscape> lone = findLoneSurrogateEscape(text);
   if (!lone) return;
@@ -395,12 +397,17 @@ bool parseThrough(std::string_view text, std::string& buffer, ConfigDocument& do
   // numbers are read as text and converted exactly (parseJsonNumber).
   constexpr unsigned kFlags =
       rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+  // The parser refuses lone high surrogates and numbers beyond the double
+  // range. Both are rare, so the text is only prepared for them after such
+  // a refusal, and parsed again.
+  bool holdSurrogates = false;
+  bool setAsideNumbers = false;
   SetAsideNumbers setAside;
   rapidjson::ParseResult result;
-  auto parse = [&] {
+  for (;;) {
     buffer.assign(text);
-    holdLoneSurrogates(buffer);
-    if (result.Code() == rapidjson::kParseErrorNumberTooBig) setAside = setAsideHugeNumbers(buffer);
+    if (holdSurrogates) holdLoneSurrogates(buffer);
+    if (setAsideNumbers) setAside = setAsideHugeNumbers(buffer);
     auto generator = [&](ConfigDocument& handler) {
       NumberConverter converter{handler, buffer.data(), setAside, copyStrings};
       rapidjson::Reader reader;
@@ -410,9 +417,14 @@ bool parseThrough(std::string_view text, std::string& buffer, ConfigDocument& do
     };
     resetToEmptyObject(document);
     document.Populate(generator);
-  };
-  parse();
-  if (result.Code() == rapidjson::kParseErrorNumberTooBig) parse();
+    if (result.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid && !holdSurrogates) {
+      holdSurrogates = true;
+    } else if (result.Code() == rapidjson::kParseErrorNumberTooBig && !setAsideNumbers) {
+      setAsideNumbers = true;
+    } else {
+      break;
+    }
+  }
   if (result.IsError() || !document.IsObject()) {
     resetToEmptyObject(document);
     return false;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -101,6 +102,31 @@ void syncDirectoryOf(const std::string& path) {
   }
 }
 
+// g_utf8_validate_len goes byte by byte; agent files are mostly ASCII,
+// which this checks eight bytes at a time, leaving the rest to GLib. NUL
+// bytes are refused, as GLib refuses them.
+bool isValidUtf8(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  constexpr uint64_t kLowBits = 0x0101010101010101u;
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end) {
+    while (end - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, at, 8);
+      bool hasNul = ((word - kLowBits) & ~word & kHighBits) != 0;
+      if ((word & kHighBits) || hasNul) break;
+      at += 8;
+    }
+    // A stretch of up to 64 bytes that ends where a character starts.
+    const char* stretchEnd = at + std::min<std::ptrdiff_t>(64, end - at);
+    while (stretchEnd < end && (static_cast<unsigned char>(*stretchEnd) & 0xC0) == 0x80) ++stretchEnd;
+    if (!g_utf8_validate_len(at, gsize(stretchEnd - at), nullptr)) return false;
+    at = stretchEnd;
+  }
+  return true;
+}
+
 }  // namespace
 
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
@@ -143,8 +169,7 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
 
 FileRead IoConfigFs::readSync(const std::string& path) {
   FileRead result = readRegularFile(path, kMaxConfigFileBytes);
-  if (!g_utf8_validate_len(result.text.data(), result.text.size(), nullptr))
-    throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
+  if (!isValidUtf8(result.text)) throw std::runtime_error("cannot read " + path + ": not valid UTF-8");
   return result;
 }
 

@@ -14,6 +14,16 @@
 namespace tolva {
 namespace {
 
+// The message of what the action throws, or "no error".
+std::string errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
 class IoConfigFsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,6 +112,32 @@ TEST_F(IoConfigFsTest, InvalidUtf8IsUnreadableAndNotReplaced) {
   EXPECT_EQ(entries(), std::vector<std::string>{"c.json"});
 }
 
+TEST_F(IoConfigFsTest, Utf8IsCheckedEverywhereInTheFile) {
+  // Long ASCII stretches are checked a word at a time and the rest in
+  // stretches, so faults sit at and around those edges.
+  const std::string ascii(70, 'a');
+  const std::string e = "\xC3\xA9", rocket = "\xF0\x9F\x9A\x80";
+  struct Case {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {ascii + e + ascii + rocket + ascii, true},
+      {ascii.substr(0, 63) + rocket + ascii, true},  // a character across the 64-byte stretch edge
+      {std::string(64, '\x7f') + e, true},
+      {ascii + std::string(1, '\0') + ascii, false},  // NUL inside an ASCII word
+      {ascii + e.substr(0, 1), false},                 // cut at the end
+      {ascii.substr(0, 63) + e.substr(0, 1) + ascii, false},
+      {ascii + "\xED\xA0\xBD" + ascii, false},        // a surrogate's bytes
+      {ascii + "\xC0\xAF", false},                     // overlong
+      {ascii + "\x80" + ascii, false},                  // a lone continuation byte
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) {
+    put("c.json", c.text);
+    EXPECT_EQ(errorOf([&] { fs.readSync(path("c.json")); }) == "no error", c.valid) << c.text;
+  }
+}
+
 TEST_F(IoConfigFsTest, AFailedWriteLeavesTheOriginal) {
   // A directory where the file should be: the rename fails after the
   // temporary file was written, and the temporary file is cleaned up.
@@ -115,16 +151,6 @@ TEST_F(IoConfigFsTest, AFailedWriteLeavesTheOriginal) {
                std::runtime_error);
   EXPECT_THROW(fs.createDirSync(path("file/sub")), std::runtime_error);
   EXPECT_EQ(get("file"), "keep");
-}
-
-// Message text that names the path, or a failure that says what came instead.
-std::string errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 TEST_F(IoConfigFsTest, OnlyRegularFilesAreReadAndNothingBlocks) {
