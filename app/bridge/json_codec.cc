@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -228,13 +229,23 @@ std::string encodeJson(const Value& value) {
   return out;
 }
 
+// The bytes that appendJsonString must look at: those it escapes, and the
+// lead byte of a held surrogate. One table lookup per byte keeps the loop
+// over long texts fast.
+constexpr std::array<bool, 256> kStopsStringRun = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) stops[std::size_t(c)] = true;
+  stops['"'] = stops['\\'] = stops[0xED] = true;
+  return stops;
+}();
+
 void appendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\' && c != 0xED) continue;
+    if (!kStopsStringRun[c]) continue;
     if (c == 0xED) {
       // 0xED leads U+D000 to U+DFFF; only a surrogate has a second byte
       // of 0xA0 or more.
