@@ -1,12 +1,11 @@
 #include "mcp/config_document.h"
 
 #include <glib.h>
-#include <rapidjson/memorystream.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -369,7 +368,7 @@ SetAsideNumbers setAsideHugeNumbers(std::string& text) {
       ++i;
     } else if (c == '-' || isDigit(c)) {
       std::size_t start = i;
-      while (i < n && (isDigit(text[i]) || std::strchr("+-.eE", text[i]))) ++i;
+      while (i < n && (isDigit(text[i]) || std::string_view("+-.eE").find(text[i]) != std::string_view::npos)) ++i;
       std::string_view literal(text.data() + start, i - start);
       if (!isJsonNumber(literal)) continue;
       auto number = parseJsonNumber(literal);
