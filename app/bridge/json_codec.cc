@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -96,6 +97,22 @@ class ValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Valu
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag;
 
+// The value of four hexadecimal digits at `at`, or none.
+std::optional<unsigned> hex4(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size()) return std::nullopt;
+  unsigned value = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = unsigned(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
+    else return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
 bool onlyWhitespaceFrom(std::string_view text, std::size_t offset) {
   for (std::size_t i = offset; i < text.size(); ++i) {
     char c = text[i];
@@ -164,7 +181,40 @@ std::variant<int64_t, uint64_t, double> parseJsonNumber(std::string_view literal
   return value;
 }
 
+std::optional<LoneSurrogateEscape> findLoneSurrogateEscape(std::string_view text, std::size_t from) {
+  for (std::size_t i = text.find('\\', from); i != std::string_view::npos; i = text.find('\\', i)) {
+    if (i + 1 >= text.size()) break;
+    if (text[i + 1] != 'u') {
+      i += 2;  // a one-character escape, perhaps of a backslash
+      continue;
+    }
+    std::optional<unsigned> unit = hex4(text, i + 2);
+    if (!unit || *unit < 0xD800 || *unit > 0xDFFF) {
+      i += 2;
+      continue;
+    }
+    if (*unit <= 0xDBFF && text.substr(i + 6, 2) == "\\u") {
+      std::optional<unsigned> next = hex4(text, i + 8);
+      if (next && *next >= 0xDC00 && *next <= 0xDFFF) {
+        i += 12;  // a whole pair
+        continue;
+      }
+    }
+    return LoneSurrogateEscape{i, *unit};
+  }
+  return std::nullopt;
+}
+
 std::optional<Value> parseJson(std::string_view text, int maxDepth) {
+  // A lone surrogate cannot be UTF-8: it reads as U+FFFD, which has an
+  // escape of the same length, so the text keeps its layout.
+  std::string replaced;
+  if (auto lone = findLoneSurrogateEscape(text)) {
+    replaced.assign(text);
+    for (; lone; lone = findLoneSurrogateEscape(replaced, lone->offset + 6))
+      replaced.replace(lone->offset, 6, "\\ufffd");
+    text = replaced;
+  }
   ValueBuilder builder(maxDepth);
   rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::Reader reader;
@@ -179,13 +229,35 @@ std::string encodeJson(const Value& value) {
   return out;
 }
 
+// The bytes that appendJsonString must look at: those it escapes, and the
+// lead byte of a held surrogate. One table lookup per byte keeps the loop
+// over long texts fast.
+constexpr std::array<bool, 256> kStopsStringRun = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < 0x20; ++c) stops[std::size_t(c)] = true;
+  stops['"'] = stops['\\'] = stops[0xED] = true;
+  return stops;
+}();
+
 void appendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (!kStopsStringRun[c]) continue;
+    if (c == 0xED) {
+      // 0xED leads U+D000 to U+DFFF; only a surrogate has a second byte
+      // of 0xA0 or more.
+      if (i + 2 >= text.size() || static_cast<unsigned char>(text[i + 1]) < 0xA0) continue;
+      out.append(text.data() + runStart, i - runStart);
+      unsigned unit = 0xD000 | (unsigned(text[i + 1] & 0x3F) << 6) | unsigned(text[i + 2] & 0x3F);
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+      i += 2;
+      runStart = i + 1;
+      continue;
+    }
     out.append(text.data() + runStart, i - runStart);
     runStart = i + 1;
     switch (c) {

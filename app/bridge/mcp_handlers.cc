@@ -30,9 +30,10 @@ ValueMap BridgeDispatcher::_resultToJson(const ConfigWriteResult& result, const 
                       {"needsConfirmation", true},
                       {"name", result.name},
                       {"path", result.path},
-                      {"error", result.name +
-                                    " config uses non-standard JSON (comments or trailing commas); confirm "
-                                    "before overwriting."}};
+                      {"error", result.name + (result.reason == ConfirmationReason::nonStandardJson
+                                                   ? " config uses non-standard JSON (comments or trailing "
+                                                     "commas); confirm before overwriting."
+                                                   : " config is not valid JSON; confirm before overwriting.")}};
     case ConfigWriteStatus::noChange:
       return ValueMap{{"ok", true}, {"name", result.name}, {"path", result.path}, {"removed", false}};
     case ConfigWriteStatus::written: {

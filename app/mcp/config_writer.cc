@@ -1,8 +1,8 @@
 #include "mcp/config_writer.h"
 
-#include <stdexcept>
+#include <glib.h>
 
-#include "mcp/config_document.h"
+#include <stdexcept>
 
 namespace tolva {
 
@@ -19,8 +19,23 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-ConfigWriteResult needsConfirmation(const ConfigTarget& target) {
-  return {ConfigWriteStatus::needsConfirmation, target.configPath, target.displayName, std::nullopt};
+// How often an update reads the file again when it changed under it.
+constexpr int kUpdateAttempts = 3;
+
+ConfigWriteResult outcome(ConfigWriteStatus status, const ConfigTarget& target,
+                          ConfirmationReason reason = ConfirmationReason::nonStandardJson) {
+  return {status, target.configPath, target.displayName, std::nullopt, reason};
+}
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(" \t\n\r") == std::string_view::npos; }
+
+// The local date and time in a file name: 20261215-103000.
+std::string fileNameTime(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
 }
 
 // The document's servers object, moved out of the document (or a new empty
@@ -50,19 +65,24 @@ const McpEntryStatus& McpEntryStatus::notInstalled() {
   return kNotInstalled;
 }
 
-std::optional<std::string> ConfigWriter::_readExisting(const std::string& path) {
-  if (!fs_.existsSync(path)) return std::nullopt;
-  // A file that is there but unreadable is not ours to replace: going on
-  // would overwrite the agent's state with a file holding only our entry,
-  // with no backup of what was lost.
-  return fs_.readAsStringSync(path);
+std::string ConfigWriter::_keepUnparsable(const std::string& path, const std::string& text) {
+  // A dated name that no rewrite ever reuses; a second copy within the same
+  // second gets a counter rather than replacing the first.
+  std::string base = path + ".unparsable-" + fileNameTime(clock_());
+  for (int copy = 1; copy <= 100; ++copy) {
+    std::string candidate = copy == 1 ? base : base + "-" + std::to_string(copy);
+    if (fs_.createNewFileSync(candidate, text)) return candidate;
+  }
+  throw std::runtime_error("cannot keep a copy of " + path + ": too many copies named " + base);
 }
 
-std::optional<std::string> ConfigWriter::_backup(const std::string& path, const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
+std::optional<std::string> ConfigWriter::_backup(const std::string& path, const std::string& text,
+                                                 const FileCondition& unchanged) {
   std::string backupPath = path + ".bak";
   try {
-    fs_.writeAsStringSync(backupPath, *text, ConfigWriteKind::backup);
+    fs_.writeAsStringSync(backupPath, text, ConfigWriteKind::backup, &unchanged);
+  } catch (const FileChangedError&) {
+    throw;  // a torn read must not become the backup either
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -73,55 +93,100 @@ void ConfigWriter::_ensureDir(const std::string& dir) {
   if (!dir.empty() && !fs_.existsSync(dir)) fs_.createDirSync(dir);
 }
 
-ConfigWriteResult ConfigWriter::writeTolvaEntry(const ConfigTarget& target, bool force, const std::string& url,
-                                                const std::string& token) {
-  std::optional<std::string> text = _readExisting(target.configPath);
-  if (!force && text && isNonStandardJson(*text)) return needsConfirmation(target);
+ConfigWriteResult ConfigWriter::_update(const ConfigTarget& target, const Update& update) {
+  for (int attempt = 0; attempt < kUpdateAttempts; ++attempt)
+    if (std::optional<ConfigWriteResult> result = _tryUpdate(target, update)) return *result;
+  throw std::runtime_error(target.configPath + " changed while it was being updated; try again");
+}
+
+std::optional<ConfigWriteResult> ConfigWriter::_tryUpdate(const ConfigTarget& target, const Update& update) {
+  const std::string& path = target.configPath;
+  // A file that is there but unreadable is not ours to replace: this
+  // throws, naming it.
+  FileRead existing = fs_.readSync(path);
+  FileCondition unchanged{path, existing.stamp};
+  auto stillUnchanged = [&] { return fs_.statSync(path) == existing.stamp; };
 
   // The parse works in a copy of the text: the document borrows its
-  // strings, and the original text is still needed for the backup.
-  std::string buffer = text.value_or("");
+  // strings, and the original text is still needed for the backups.
+  std::string buffer;
   ConfigDocument document;
-  if (!text || !parseConfigDocumentInPlace(buffer, document)) resetToEmptyObject(document);
-  auto& allocator = document.GetAllocator();
-  JsonNode servers = takeServers(document);
-  setMember(servers, kEntryKey, toJsonNode(Value(target.buildEntry(url, token)), allocator), allocator);
-  setMember(document, kServersKey, std::move(servers), allocator);
+  std::optional<ConfirmationReason> unparsable;
+  if (isBlank(existing.text)) resetToEmptyObject(document);
+  else if (isNonStandardJson(existing.text)) unparsable = ConfirmationReason::nonStandardJson;
+  else if (!parseConfigDocumentInPlace(existing.text, buffer, document)) unparsable = ConfirmationReason::notJson;
 
-  std::optional<std::string> backupPath = _backup(target.configPath, text);
-  _ensureDir(target.configDir);
-  fs_.writeAsStringSync(target.configPath, encodeConfig(document, text ? text->size() : 0), ConfigWriteKind::config);
-  return {ConfigWriteStatus::written, target.configPath, target.displayName, backupPath};
+  // Answers that write nothing are still checked against a torn read: half
+  // of a file being saved looks unparsable, or lacks the entry.
+  auto answer = [&](ConfigWriteResult result) -> std::optional<ConfigWriteResult> {
+    if (!stillUnchanged()) return std::nullopt;
+    return result;
+  };
+  if (unparsable && !update.force && (!update.removing || unparsable == ConfirmationReason::nonStandardJson))
+    return answer(outcome(ConfigWriteStatus::needsConfirmation, target, *unparsable));
+  if (unparsable && update.removing) return answer(outcome(ConfigWriteStatus::noChange, target));
+  if (unparsable) resetToEmptyObject(document);
+  if (!update.edit(document)) return answer(outcome(ConfigWriteStatus::noChange, target));
+
+  std::string text;
+  try {
+    text = encodeConfig(document, existing.text.size());
+  } catch (const std::length_error&) {
+    throw std::runtime_error("cannot write " + path + ": the rewritten file would be larger than " +
+                             std::to_string(kMaxConfigFileBytes >> 20) + " MiB");
+  }
+  try {
+    if (!stillUnchanged()) return std::nullopt;
+    std::optional<std::string> kept;
+    if (unparsable) kept = _keepUnparsable(path, existing.text);
+    std::optional<std::string> backupPath =
+        existing.stamp.exists ? _backup(path, existing.text, unchanged) : std::nullopt;
+    _ensureDir(target.configDir);
+    fs_.writeAsStringSync(path, text, ConfigWriteKind::config, &unchanged);
+    ConfigWriteResult result = outcome(ConfigWriteStatus::written, target);
+    result.backupPath = kept ? kept : backupPath;
+    return result;
+  } catch (const FileChangedError&) {
+    return std::nullopt;
+  }
+}
+
+ConfigWriteResult ConfigWriter::writeTolvaEntry(const ConfigTarget& target, bool force, const std::string& url,
+                                                const std::string& token) {
+  // The writer never writes what it would refuse to read back.
+  for (const std::string* text : {&url, &token})
+    if (!g_utf8_validate_len(text->data(), text->size(), nullptr))
+      throw std::invalid_argument("the entry for " + target.configPath + " is not valid UTF-8");
+  Value entry(target.buildEntry(url, token));
+  return _update(target, {force, false, [&](ConfigDocument& document) {
+                            auto& allocator = document.GetAllocator();
+                            JsonNode servers = takeServers(document);
+                            setMember(servers, kEntryKey, toJsonNode(entry, allocator), allocator);
+                            setMember(document, kServersKey, std::move(servers), allocator);
+                            return true;
+                          }});
 }
 
 ConfigWriteResult ConfigWriter::removeTolvaEntry(const ConfigTarget& target, bool force) {
-  std::optional<std::string> text = _readExisting(target.configPath);
-  if (!force && text && isNonStandardJson(*text)) return needsConfirmation(target);
-
-  std::string buffer = text.value_or("");
-  ConfigDocument document;
-  if (!text || !parseConfigDocumentInPlace(buffer, document))
-    return {ConfigWriteStatus::noChange, target.configPath, target.displayName, std::nullopt};
-  const JsonNode* current = findMember(document, kServersKey);
-  if (!current || !current->IsObject() || !findMember(*current, kEntryKey))
-    return {ConfigWriteStatus::noChange, target.configPath, target.displayName, std::nullopt};
-
-  auto& allocator = document.GetAllocator();
-  JsonNode servers = takeServers(document);
-  servers.EraseMember(servers.FindMember(kEntryKey));  // Erase, unlike Remove, keeps the order.
-  setMember(document, kServersKey, std::move(servers), allocator);
-
-  std::optional<std::string> backupPath = _backup(target.configPath, text);
-  _ensureDir(target.configDir);
-  fs_.writeAsStringSync(target.configPath, encodeConfig(document, text ? text->size() : 0), ConfigWriteKind::config);
-  return {ConfigWriteStatus::written, target.configPath, target.displayName, backupPath};
+  return _update(target, {force, true, [](ConfigDocument& document) {
+                            const JsonNode* current = findMember(document, kServersKey);
+                            if (!current || !current->IsObject() || !findMember(*current, kEntryKey)) return false;
+                            auto& allocator = document.GetAllocator();
+                            JsonNode servers = takeServers(document);
+                            // Erase, unlike Remove, keeps the order.
+                            servers.EraseMember(servers.FindMember(kEntryKey));
+                            setMember(document, kServersKey, std::move(servers), allocator);
+                            return true;
+                          }});
 }
 
 McpEntryStatus ConfigWriter::readTolvaStatus(const ConfigTarget& target, const std::string& expectedUrl) {
   try {
-    std::optional<std::string> text = _readExisting(target.configPath);
+    FileRead existing = fs_.readSync(target.configPath);
+    std::string buffer;
     ConfigDocument document;
-    if (!text || !parseConfigDocumentInPlace(*text, document)) return McpEntryStatus::notInstalled();
+    if (!existing.stamp.exists || !parseConfigDocumentInPlace(existing.text, buffer, document))
+      return McpEntryStatus::notInstalled();
     const JsonNode* servers = findMember(document, kServersKey);
     const JsonNode* entryNode = servers && servers->IsObject() ? findMember(*servers, kEntryKey) : nullptr;
     if (!entryNode || !entryNode->IsObject()) return McpEntryStatus::notInstalled();

@@ -6,11 +6,14 @@
 #include <stdexcept>
 
 #include "core/debug_log.h"
+#include "mcp/config_fs.h"
 
 namespace tolva {
 namespace {
 
 constexpr const char* kGroup = "preferences";
+// The file holds a handful of short keys; anything far larger is damage.
+constexpr std::size_t kMaxPreferencesBytes = std::size_t(1) << 20;
 
 struct GErrorHolder {
   GError* error = nullptr;
@@ -34,9 +37,20 @@ KeyFilePreferencesStore::KeyFilePreferencesStore(std::string path) : path_(std::
 KeyFilePreferencesStore::~KeyFilePreferencesStore() { g_key_file_free(keyFile_); }
 
 void KeyFilePreferencesStore::load() {
-  GErrorHolder failure;
-  if (g_key_file_load_from_file(keyFile_, path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &failure.error)) return;
-  if (g_error_matches(failure.error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) return;
+  // Read without blocking and only from a regular file: a FIFO or a device
+  // at the path must not stall start-up.
+  std::string problem;
+  try {
+    FileRead read = readRegularFile(path_, kMaxPreferencesBytes);
+    if (!read.stamp.exists) return;
+    GErrorHolder failure;
+    if (g_key_file_load_from_data(keyFile_, read.text.data(), read.text.size(), G_KEY_FILE_KEEP_COMMENTS,
+                                  &failure.error))
+      return;
+    problem = failure.message();
+  } catch (const std::exception& error) {
+    problem = error.what();
+  }
   // A damaged or unreadable file must not stop the application. Start from
   // the defaults, and keep the bad file aside instead of overwriting it.
   g_key_file_free(keyFile_);
@@ -44,10 +58,10 @@ void KeyFilePreferencesStore::load() {
   std::string aside = path_ + ".corrupt";
   bool regularFile = g_file_test(path_.c_str(), G_FILE_TEST_IS_REGULAR);
   if (regularFile && g_rename(path_.c_str(), aside.c_str()) == 0) {
-    debugPrint("[preferences] could not read " + path_ + " (" + failure.message() + "); moved it to " + aside +
+    debugPrint("[preferences] could not read " + path_ + " (" + problem + "); moved it to " + aside +
                " and using defaults");
   } else {
-    debugPrint("[preferences] could not read " + path_ + " (" + failure.message() + "); using defaults");
+    debugPrint("[preferences] could not read " + path_ + " (" + problem + "); using defaults");
   }
 }
 

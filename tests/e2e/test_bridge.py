@@ -3,6 +3,7 @@ the files they leave in HOME, and which pages can reach the bridge at all."""
 
 import json
 import stat
+from pathlib import Path
 
 
 TOKEN = "tk_live_abcdefghijklmnop_secret"
@@ -105,6 +106,23 @@ def test_install_status_and_remove_edit_the_agent_configs(server, profile, launc
     assert not leaked, leaked
 
 
+def test_lone_surrogates_from_a_page_become_replacement_characters(server, profile, launch):
+    # A page's strings may hold half of a surrogate pair (text cut inside an
+    # emoji); JSON.stringify sends it as an escape that UTF-8 cannot hold.
+    calls = [
+        ["installMcp", {"token": "tok\ud83d", "target": "code\udc00"}],
+        ["installMcp", {"token": "tok\ud83d"}],
+        ["mcpStatus", {"target": "code"}],
+    ]
+    client, envelopes = run_calls(server, launch, calls)
+    assert envelopes[0] == {"ok": False, "error": 'installMcp: unknown "target": code\ufffd'}
+    assert envelopes[1]["ok"] is True
+    written = json.loads((profile.home / ".claude.json").read_bytes().decode("utf-8", errors="strict"))
+    assert written["mcpServers"]["tolva"]["headers"]["Authorization"] == "Bearer tok\ufffd"
+    assert envelopes[2]["tokenPrefix"] == "tok\ufffd"
+    assert client.running()
+
+
 def test_non_standard_json_needs_confirmation_and_force_rewrites(server, profile, launch):
     path = profile.home / ".claude.json"
     text = '{\n  // mine\n  "numStartups": 1,\n}\n'
@@ -117,10 +135,14 @@ def test_non_standard_json_needs_confirmation_and_force_rewrites(server, profile
     assert envelopes[0] == {
         "ok": False, "needsConfirmation": True, "name": "Claude Code", "path": str(path),
         "error": "Claude Code config uses non-standard JSON (comments or trailing commas); confirm before overwriting."}
-    assert envelopes[1] == {"ok": True, "name": "Claude Code", "path": str(path), "backupPath": str(path) + ".bak"}
-    # The refused call left the file alone: the backup taken by the forced
-    # call holds the original bytes. A file that cannot be read as JSON is
-    # replaced whole once the user confirms.
+    # The refused call left the file alone. The forced call keeps the
+    # original bytes where no later rewrite reaches them (and in the
+    # rotating backup), then replaces the file whole.
+    kept = envelopes[1].pop("backupPath")
+    assert envelopes[1] == {"ok": True, "name": "Claude Code", "path": str(path)}
+    assert kept.startswith(str(path) + ".unparsable-")
+    assert Path(kept).read_text() == text
+    assert mode(Path(kept)) == 0o600
     assert path.with_name(".claude.json.bak").read_text() == text
     written = json.loads(path.read_text())
     assert list(written) == ["mcpServers"]

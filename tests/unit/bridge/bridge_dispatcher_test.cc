@@ -228,9 +228,22 @@ TEST_F(BridgeDispatcherTest, NonStandardFilesNeedConfirmation) {
   EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t","force":"yes"})"), confirm);
   EXPECT_EQ(call(dispatcher, "removeMcp", R"({"force":1})"), confirm);
   EXPECT_EQ(fs.files["/home/me/.claude.json"], "{\"a\": 1,}");
-  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t","force":" TRUE "})"),
-            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json",)"
-            R"("backupPath":"/home/me/.claude.json.bak"})");
+  // Forced, the old text is kept where no later rewrite reaches it.
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t","force":" TRUE "})")
+                .rfind(R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json",)"
+                       R"("backupPath":"/home/me/.claude.json.unparsable-)",
+                       0),
+            0u);
+}
+
+TEST_F(BridgeDispatcherTest, BrokenFilesNeedConfirmationWithTheirOwnMessage) {
+  fs.files["/home/me/.claude.json"] = "{\"a\": ";
+  EXPECT_EQ(call(dispatcher, "installMcp", R"({"token":"t"})"),
+            R"({"ok":false,"needsConfirmation":true,"name":"Claude Code","path":"/home/me/.claude.json",)"
+            R"("error":"Claude Code config is not valid JSON; confirm before overwriting."})");
+  EXPECT_EQ(call(dispatcher, "removeMcp", R"({})"),
+            R"({"ok":true,"name":"Claude Code","path":"/home/me/.claude.json","removed":false})");
+  EXPECT_EQ(fs.files["/home/me/.claude.json"], "{\"a\": ");
 }
 
 TEST_F(BridgeDispatcherTest, WriteFailuresReachThePageAsFailedEnvelopes) {

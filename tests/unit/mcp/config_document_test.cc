@@ -1,6 +1,10 @@
 #include "mcp/config_document.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include "bridge/json_codec.h"
 
 namespace tolva {
 namespace {
@@ -9,9 +13,9 @@ namespace {
 std::string roundTrip(const std::string& text) {
   ConfigDocument document;
   EXPECT_TRUE(parseConfigDocument(text, document)) << text;
-  std::string buffer = text;
+  std::string buffer;
   ConfigDocument inPlace;
-  EXPECT_TRUE(parseConfigDocumentInPlace(buffer, inPlace)) << text;
+  EXPECT_TRUE(parseConfigDocumentInPlace(text, buffer, inPlace)) << text;
   EXPECT_EQ(encodeConfig(inPlace), encodeConfig(document));
   return encodeConfig(document);
 }
@@ -67,13 +71,98 @@ TEST(EncodeConfig, NumbersKeepTheirKind) {
       {"18446744073709551615", "18446744073709551615"},     // beyond int64 still an integer
       {"1e21", "1e+21"},
       {"1.2345678901234568e+23", "1.2345678901234569e+23"},  // JavaScript's choice among equals
-      {"-1e-400", "-0.0"},
       {"-0", "0"},
       {"5e-324", "5e-324"},
+      {"0e-400", "0.0"},
+      {"1.00000000000000000000000001", "1.0"},              // rounded: few enough digits
+      // Where a double would lose the number, it keeps its own text.
+      {"18446744073709551616", "18446744073709551616"},     // integers beyond 64 bits
+      {"-9223372036854775809", "-9223372036854775809"},
+      {"1e400", "1e400"},                                   // beyond the double range
+      {"-1.5E+999", "-1.5E+999"},
+      {"-1e-400", "-1e-400"},                               // non-zero, too small for a double
   };
   for (const auto& c : cases)
     EXPECT_EQ(roundTrip(std::string("{\"n\":") + c.input + "}"), std::string("{\n  \"n\": ") + c.written + "\n}\n")
         << c.input;
+
+  // Hundreds of digits, integral or not.
+  std::string digits(300, '7');
+  for (std::string literal : {digits, "0." + digits, "-" + digits + "e-5"})
+    EXPECT_EQ(roundTrip("{\"n\":[" + literal + "]}"), "{\n  \"n\": [\n    " + literal + "\n  ]\n}\n") << literal;
+  // The kept text reads back as a number wherever the entry is read.
+  ConfigDocument document;
+  ASSERT_TRUE(parseConfigDocument(R"({"a": 1e400, "b": [18446744073709551616]})", document));
+  EXPECT_EQ(encodeJson(toValue(document)), R"({"a":null,"b":[18446744073709552000.0]})");
+}
+
+TEST(ParseConfigDocument, LoneSurrogatesSurviveAsNodeWritesThem) {
+  struct Case {
+    const char* input;
+    const char* written;
+  } cases[] = {
+      {R"("\ud83d")", R"("\ud83d")"},                          // high half of an emoji cut off
+      {R"("\uDC00 x")", R"("\udc00 x")"},                      // low half alone; Node writes lowercase
+      {R"("a\ud83d\ud83d\ude00b")", "\"a\\ud83d\xF0\x9F\x98\x80" "b\""},  // a lone half, then a pair
+      {R"("\ude00\ud83d")", R"("\ude00\ud83d")"},              // halves in the wrong order
+      {R"("\\ud83d")", R"("\\ud83d")"},                        // an escaped backslash, not an escape
+      {R"("\ud83d\u0041")", R"("\ud83dA")"},
+      {R"("\ud83d\uD83D")", R"("\ud83d\ud83d")"},
+  };
+  for (const auto& c : cases) {
+    // The same text as a value and as a key.
+    std::string input = std::string("{\"s\":") + c.input + "," + c.input + ":1}";
+    std::string written = roundTrip(input);
+    std::string quoted = c.written;
+    EXPECT_EQ(written, "{\n  \"s\": " + quoted + ",\n  " + quoted + ": 1\n}\n") << c.input;
+    EXPECT_TRUE(g_utf8_validate(written.data(), gssize(written.size()), nullptr)) << c.input;
+  }
+}
+
+TEST(ParseConfigDocument, ArrayIndexKeysComeFirstAsInJavaScript) {
+  EXPECT_EQ(roundTrip(R"({"b":1,"4294967294":2,"4294967295":3,"1":4,"01":5,"-1":6,"0":7,"1":8})"),
+            "{\n  \"0\": 7,\n  \"1\": 8,\n  \"4294967294\": 2,\n  \"b\": 1,\n  \"4294967295\": 3,\n"
+            "  \"01\": 5,\n  \"-1\": 6\n}\n");
+}
+
+TEST(ParseConfigDocument, DeepNestingParsesAndEncodesWithoutRecursion) {
+  // Indenting makes the output grow with the square of the depth, so the
+  // encoder runs on a small stack that a recursive encoder would overflow
+  // long before this depth.
+  constexpr int kDepth = 4000;
+  std::string text = "{\"a\":" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+  std::string buffer;
+  ConfigDocument document;
+  ASSERT_TRUE(parseConfigDocumentInPlace(text, buffer, document));
+  struct Job {
+    const ConfigDocument* document;
+    std::string written;
+  } job{&document, {}};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 64 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* data) -> void* {
+                  auto* job = static_cast<Job*>(data);
+                  job->written = encodeConfig(*job->document);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(job.written.rfind("{\n  \"a\": [\n    [\n      [", 0), 0u);
+  EXPECT_EQ(job.written.substr(job.written.size() - 4), "]\n}\n");
+  std::string again;
+  EXPECT_TRUE(parseConfigDocumentInPlace(job.written, again, document));
+
+  // A small file nested a million deep would indent to terabytes: the
+  // encoder stops at its limit instead.
+  text = "{\"a\":" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
+  ASSERT_TRUE(parseConfigDocumentInPlace(text, buffer, document));
+  EXPECT_THROW(encodeConfig(document, 0, 64 << 20), std::length_error);
 }
 
 TEST(ParseConfigDocument, DuplicateKeysKeepTheLastValueAtTheFirstPlace) {
@@ -93,16 +182,19 @@ TEST(ParseConfigDocument, RefusesWhatIsNotAStandardJsonObject) {
     ConfigDocument document;
     EXPECT_FALSE(parseConfigDocument(text, document)) << text;
     EXPECT_TRUE(document.IsObject() && document.ObjectEmpty()) << text;
-    std::string buffer = text;
+    std::string buffer;
     // The in-place parser leaves UTF-8 checks to ConfigFs.
-    if (text.find('\xff') == std::string::npos) EXPECT_FALSE(parseConfigDocumentInPlace(buffer, document)) << text;
+    if (text.find('\xff') == std::string::npos) {
+      EXPECT_FALSE(parseConfigDocumentInPlace(text, buffer, document)) << text;
+    }
   }
   std::string withNul("{}\0{", 4);
   ConfigDocument nul;
-  EXPECT_FALSE(parseConfigDocumentInPlace(withNul, nul));
-  std::string deep(20000, '[');
-  ConfigDocument document;
-  EXPECT_FALSE(parseConfigDocument("{\"a\":" + deep + std::string(20000, ']') + "}", document));
+  std::string buffer;
+  EXPECT_FALSE(parseConfigDocumentInPlace(withNul, buffer, nul));
+  EXPECT_FALSE(parseConfigDocument(withNul, nul));
+  // The held form of a surrogate is not UTF-8 in a file.
+  EXPECT_FALSE(parseConfigDocument("{\"a\":\"\xed\xa0\xbd\"}", nul));
 }
 
 TEST(IsNonStandardJson, FlagsCommentsAndTrailingCommasOutsideStrings) {

@@ -86,33 +86,153 @@ TEST_F(ConfigWriterTest, ServersThatAreNotAnObjectAreReplaced) {
   }
 }
 
-TEST_F(ConfigWriterTest, NonStandardJsonNeedsConfirmationUnlessForced) {
-  const std::string commented = "{\n  // mine\n  \"mcpServers\": {\"tolva\": {}}\n}";
-  fs.files[kCodePath] = commented;
-  for (bool remove : {false, true}) {
-    auto result = remove ? writer.removeTolvaEntry(code, false) : writer.writeTolvaEntry(code, false, kUrl, "tok");
-    EXPECT_EQ(result.status, ConfigWriteStatus::needsConfirmation);
-    EXPECT_EQ(result.path, kCodePath);
-    EXPECT_EQ(result.backupPath, std::nullopt);
+TEST_F(ConfigWriterTest, UnparsableFilesNeedConfirmationUnlessForced) {
+  struct Case {
+    std::string text;
+    ConfirmationReason reason;
+    ConfigWriteStatus unforcedRemove;
+  } cases[] = {
+      {"{\n  // mine\n  \"mcpServers\": {\"tolva\": {}}\n}", ConfirmationReason::nonStandardJson,
+       ConfigWriteStatus::needsConfirmation},
+      {"{\"a\": [1, 2,],}", ConfirmationReason::nonStandardJson, ConfigWriteStatus::needsConfirmation},
+      {"{\"truncated\": ", ConfirmationReason::notJson, ConfigWriteStatus::noChange},
+      {"{'single': 1}", ConfirmationReason::notJson, ConfigWriteStatus::noChange},
+      {"[{\"a\": 1}]", ConfirmationReason::notJson, ConfigWriteStatus::noChange},
+      {"\"text\"", ConfirmationReason::notJson, ConfigWriteStatus::noChange},
+  };
+  for (const auto& c : cases) {
+    fs.files = {{kCodePath, c.text}};
+    fs.writes.clear();
+    auto install = writer.writeTolvaEntry(code, false, kUrl, "tok");
+    EXPECT_EQ(install.status, ConfigWriteStatus::needsConfirmation) << c.text;
+    EXPECT_EQ(install.reason, c.reason) << c.text;
+    EXPECT_EQ(install.path, kCodePath);
+    EXPECT_EQ(install.backupPath, std::nullopt);
+    // Nothing to remove from a file that cannot be read as JSON, but a
+    // flagged file still asks first, as it always has.
+    EXPECT_EQ(writer.removeTolvaEntry(code, false).status, c.unforcedRemove) << c.text;
+    EXPECT_EQ(writer.removeTolvaEntry(code, true).status, ConfigWriteStatus::noChange) << c.text;
+    EXPECT_TRUE(fs.writes.empty()) << c.text;
+    EXPECT_EQ(fs.files[kCodePath], c.text);
   }
-  EXPECT_TRUE(fs.writes.empty());
-  EXPECT_EQ(fs.files[kCodePath], commented);
-
-  // Forced, the file reads as empty: a remove finds nothing, a write replaces
-  // it and keeps the old text in the backup.
-  EXPECT_EQ(writer.removeTolvaEntry(code, true).status, ConfigWriteStatus::noChange);
-  auto forced = writer.writeTolvaEntry(code, true, kUrl, "tok");
-  EXPECT_EQ(forced.status, ConfigWriteStatus::written);
-  EXPECT_EQ(fs.files[std::string(kCodePath) + ".bak"], commented);
-  EXPECT_EQ(fs.files[kCodePath].find("mine"), std::string::npos);
 }
 
-TEST_F(ConfigWriterTest, UnparsableStandardTextIsReplacedWithItsBackupKept) {
-  fs.files[kCodePath] = "{\"truncated\": ";
-  auto result = writer.writeTolvaEntry(code, false, kUrl, "tok");
-  EXPECT_EQ(result.backupPath, std::string(kCodePath) + ".bak");
-  EXPECT_EQ(fs.files[std::string(kCodePath) + ".bak"], "{\"truncated\": ");
+TEST_F(ConfigWriterTest, AForcedRewriteKeepsTheUnparsableTextForGood) {
+  // 2026-12-15 10:30:00 local time.
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 15;
+  local.tm_hour = 10;
+  local.tm_min = 30;
+  local.tm_isdst = -1;
+  ConfigWriter dated(fs, [&] { return std::mktime(&local); });
+  const std::string kept = std::string(kCodePath) + ".unparsable-20261215-103000";
+  const std::string broken = "{\"projects\": {\"/home/me/app\": {\"history\": [\"cut\"";
+  fs.files[kCodePath] = broken;
+
+  auto forced = dated.writeTolvaEntry(code, true, kUrl, "tok");
+  EXPECT_EQ(forced.status, ConfigWriteStatus::written);
+  EXPECT_EQ(forced.backupPath, kept);
+  EXPECT_EQ(fs.files[kept], broken);
+  EXPECT_EQ(fs.files[std::string(kCodePath) + ".bak"], broken);  // the rotating backup as always
   EXPECT_EQ(fs.files[kCodePath].rfind("{\n  \"mcpServers\"", 0), 0u);
+
+  // Later installs and removes rotate ".bak" but never touch the lasting
+  // copy; a second forced rewrite in the same second gets its own name.
+  dated.writeTolvaEntry(code, false, kUrl, "tok2");
+  dated.removeTolvaEntry(code, false);
+  dated.writeTolvaEntry(code, false, kUrl, "tok3");
+  EXPECT_EQ(fs.files[kept], broken);
+  EXPECT_NE(fs.files[std::string(kCodePath) + ".bak"], broken);
+  fs.files[kCodePath] = "{\"a\": // again\n 1}";
+  EXPECT_EQ(dated.writeTolvaEntry(code, true, kUrl, "tok").backupPath, kept + "-2");
+  EXPECT_EQ(fs.files[kept], broken);
+  EXPECT_EQ(fs.files[kept + "-2"], "{\"a\": // again\n 1}");
+
+  // Without a lasting copy there is no forced rewrite.
+  fs.files[kCodePath] = broken;
+  fs.failingWrites = {kept + "-3"};
+  EXPECT_THROW(dated.writeTolvaEntry(code, true, kUrl, "tok"), std::runtime_error);
+  EXPECT_EQ(fs.files[kCodePath], broken);
+}
+
+TEST_F(ConfigWriterTest, BlankFilesReadAsEmptyDocuments) {
+  for (const char* text : {"", " \n\t\r\n"}) {
+    fs.files = {{kCodePath, text}};
+    auto result = writer.writeTolvaEntry(code, false, kUrl, "tok");
+    EXPECT_EQ(result.status, ConfigWriteStatus::written);
+    EXPECT_EQ(result.backupPath, std::string(kCodePath) + ".bak");
+    EXPECT_EQ(fs.files[kCodePath].rfind("{\n  \"mcpServers\"", 0), 0u);
+  }
+}
+
+TEST_F(ConfigWriterTest, AFileSavedDuringTheUpdateIsReadAgain) {
+  // The agent saves its file between the read and the rename, once: the
+  // update starts over from the agent's version and keeps its change.
+  fs.put(kCodePath, R"({"numStartups": 1})");
+  int saves = 0;
+  fs.beforeReplace = [&](const std::string& path) {
+    if (path == kCodePath && saves++ == 0) fs.put(kCodePath, R"({"numStartups": 2})");
+  };
+  auto result = writer.writeTolvaEntry(code, false, kUrl, "tok");
+  EXPECT_EQ(result.status, ConfigWriteStatus::written);
+  EXPECT_NE(fs.files[kCodePath].find("\"numStartups\": 2"), std::string::npos);
+  EXPECT_NE(fs.files[kCodePath].find("\"tolva\""), std::string::npos);
+  EXPECT_EQ(fs.files[std::string(kCodePath) + ".bak"], R"({"numStartups": 2})");
+}
+
+TEST_F(ConfigWriterTest, AFileThatKeepsChangingIsLeftToItsWriter) {
+  int saves = 0;
+  auto agentVersion = [&] { return R"({"mcpServers": {"tolva": {}}, "save": )" + std::to_string(saves) + "}"; };
+  auto save = [&](const std::string& path) {
+    if (path != kCodePath) return;
+    ++saves;
+    fs.put(kCodePath, agentVersion());
+  };
+  // The agent saves just before each rename, or right after each read.
+  for (bool atRename : {true, false}) {
+    fs.beforeReplace = atRename ? std::function<void(const std::string&)>(save) : nullptr;
+    fs.afterRead = atRename ? nullptr : std::function<void(const std::string&)>(save);
+    for (bool remove : {false, true}) {
+      fs.put(kCodePath, agentVersion());
+      fs.writes.clear();
+      std::string error = "no error";
+      try {
+        if (remove) {
+          writer.removeTolvaEntry(code, false);
+        } else {
+          writer.writeTolvaEntry(code, false, kUrl, "tok");
+        }
+      } catch (const std::runtime_error& failure) {
+        error = failure.what();
+      }
+      EXPECT_EQ(error, std::string(kCodePath) + " changed while it was being updated; try again");
+      EXPECT_EQ(fs.files[kCodePath], agentVersion());
+      // At most the backup of a whole version read was written, never the
+      // file itself.
+      for (const auto& [path, kind] : fs.writes) EXPECT_EQ(path, std::string(kCodePath) + ".bak");
+      if (!atRename) {
+        EXPECT_TRUE(fs.writes.empty());
+      }
+    }
+  }
+}
+
+TEST_F(ConfigWriterTest, ATornReadIsNeverTakenForTheFile) {
+  // The first read catches the agent half-way through saving in place:
+  // the writer must neither ask to overwrite nor report it as empty.
+  const std::string whole = R"({"mcpServers": {"tolva": {"url": "x"}}, "history": [1, 2, 3]})";
+  for (bool remove : {false, true}) {
+    fs.put(kCodePath, whole.substr(0, 20));
+    fs.afterRead = [&](const std::string&) {
+      if (fs.files[kCodePath] != whole) fs.put(kCodePath, whole);
+    };
+    auto result = remove ? writer.removeTolvaEntry(code, false) : writer.writeTolvaEntry(code, false, kUrl, "tok");
+    EXPECT_EQ(result.status, ConfigWriteStatus::written);
+    EXPECT_EQ(fs.files[std::string(kCodePath) + ".bak"], whole);
+    EXPECT_NE(fs.files[kCodePath].find("\"history\""), std::string::npos);
+  }
 }
 
 TEST_F(ConfigWriterTest, RemoveTakesOutOnlyTheEntry) {
@@ -128,7 +248,7 @@ TEST_F(ConfigWriterTest, RemoveTakesOutOnlyTheEntry) {
 }
 
 TEST_F(ConfigWriterTest, RemoveWithoutEntryTouchesNothing) {
-  for (const char* text : {R"({"mcpServers": {"a": 1}})", R"({"mcpServers": []})", "{}", "not json"}) {
+  for (const char* text : {R"({"mcpServers": {"a": 1}})", R"({"mcpServers": []})", "{}", "not json", ""}) {
     fs.files = {{kCodePath, text}, {std::string(kCodePath) + ".bak", "older"}};
     fs.writes.clear();
     auto result = writer.removeTolvaEntry(code, false);
@@ -156,6 +276,13 @@ TEST_F(ConfigWriterTest, UnreadableFileIsNeverReplaced) {
   EXPECT_THROW(writer.removeTolvaEntry(code, false), std::runtime_error);
   EXPECT_TRUE(fs.writes.empty());
   EXPECT_FALSE(writer.readTolvaStatus(code, kUrl).installed);
+}
+
+TEST_F(ConfigWriterTest, AnEntryThatIsNotUtf8IsRefused) {
+  fs.files[kCodePath] = "{}";
+  EXPECT_THROW(writer.writeTolvaEntry(code, false, kUrl, "tok\xff"), std::invalid_argument);
+  EXPECT_THROW(writer.writeTolvaEntry(code, false, "https://x/\xed\xa0\xbd", "tok"), std::invalid_argument);
+  EXPECT_TRUE(fs.writes.empty());
 }
 
 TEST_F(ConfigWriterTest, FailedWritesThrowAndLeaveTheFile) {

@@ -69,5 +69,23 @@ TEST(KeyFilePreferencesStore, FailedWriteIsReportedAndTouchesNothing) {
   EXPECT_FALSE(fs::exists(folder.path / "preferences.ini.corrupt"));
 }
 
+TEST(KeyFilePreferencesStore, NonRegularFilesNeitherBlockNorMoveAside) {
+  // Reading a FIFO without a writer would block start-up for ever; a
+  // device would be read without end. Neither is moved aside.
+  TempFolder folder;
+  fs::path fifo = folder.path / "preferences.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  KeyFilePreferencesStore fromFifo(fifo);
+  EXPECT_EQ(fromFifo.getString("tolva.server_base_url"), std::nullopt);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  fs::path device = folder.path / "device.ini";
+  fs::create_symlink("/dev/zero", device);
+  KeyFilePreferencesStore fromDevice(device);
+  EXPECT_EQ(fromDevice.getString("tolva.server_base_url"), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_FALSE(fs::exists(folder.path / "device.ini.corrupt"));
+}
+
 }  // namespace
 }  // namespace tolva
