@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
+#include "badge/set_badge_handler.h"
 #include "bridge/url_launcher.h"
 #include "core/text.h"
 #include "mcp/mcp_indicator.h"
 #include "mcp/mcp_installer.h"
+#include "notifications/notification_service.h"
+#include "theme/set_theme_handler.h"
 
 namespace tolva {
 
@@ -26,6 +30,13 @@ bool hasScheme(const std::string& text) {
   return found;
 }
 
+// The service behind a handler; thrown, so the envelope names the handler.
+template <class Service>
+Service& available(Service* service, const char* what) {
+  if (!service) throw std::runtime_error(std::string(what) + " is not available");
+  return *service;
+}
+
 }  // namespace
 
 BridgeDispatcher::BridgeDispatcher(BridgeServices services)
@@ -33,35 +44,38 @@ BridgeDispatcher::BridgeDispatcher(BridgeServices services)
   if (!services_.installerFactory) services_.installerFactory = [] { return std::make_unique<McpInstaller>(); };
 
   // The table, in order. The MCP handlers and "setMcpStatus" finish without
-  // waiting, so their file work never interleaves with another call's.
-  registerHandler("installMcp", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_installMcp(arguments));
-  });
-  registerHandler("removeMcp", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_removeMcp(arguments));
-  });
-  registerHandler("mcpStatus", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_mcpStatus(arguments));
-  });
-  registerHandler("setMcpStatus", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_setMcpStatus(arguments));
-  });
-  registerHandler("openExternal", [this](const ValueMap& arguments, const std::string&) {
-    return _openExternal(arguments);
-  });
+  // waiting, so their file work never interleaves with another call's. Only
+  // "setBadge" reads the tab identifier.
+  handlers_ = {
+      {"installMcp", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_installMcp(arguments));
+       }},
+      {"removeMcp", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_removeMcp(arguments));
+       }},
+      {"mcpStatus", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_mcpStatus(arguments));
+       }},
+      {"setMcpStatus", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_setMcpStatus(arguments));
+       }},
+      {"showNotification", [this](const ValueMap& arguments, const std::string&) {
+         return showNotificationHandler(available(services_.notifications, "the notification service"), arguments);
+       }},
+      {"setBadge", [this](const ValueMap& arguments, const std::string& tabId) {
+         return setBadgeHandler(available(services_.badges, "the badge service"), arguments, tabId);
+       }},
+      {"openExternal", [this](const ValueMap& arguments, const std::string&) {
+         return _openExternal(arguments);
+       }},
+      {"setTheme", [this](const ValueMap& arguments, const std::string&) {
+         ThemeController& theme = available(services_.theme, "the theme controller");
+         return setThemeHandler(theme, available(services_.nativeTheme, "the window theme channel"), arguments);
+       }},
+  };
 }
 
 BridgeDispatcher::~BridgeDispatcher() = default;
-
-void BridgeDispatcher::registerHandler(std::string name, BridgeHandler handler) {
-  for (auto& entry : handlers_) {
-    if (entry.first == name) {
-      entry.second = std::move(handler);
-      return;
-    }
-  }
-  handlers_.emplace_back(std::move(name), std::move(handler));
-}
 
 std::vector<std::string> BridgeDispatcher::handlerNames() const {
   std::vector<std::string> names;
@@ -71,8 +85,12 @@ std::vector<std::string> BridgeDispatcher::handlerNames() const {
 
 Task<ValueMap> BridgeDispatcher::dispatch(std::string name, ValueMap arguments, std::string tabId) {
   BridgeHandler handler;
-  for (const auto& entry : handlers_)
-    if (entry.first == name) handler = entry.second;
+  for (const auto& entry : handlers_) {
+    if (entry.first == name) {
+      handler = entry.second;
+      break;
+    }
+  }
   if (!handler) co_return _err("unknown handler: " + name);
   std::string failure;
   try {

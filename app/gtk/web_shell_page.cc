@@ -1,6 +1,5 @@
 #include "gtk/web_shell_page.h"
 
-#include "badge/set_badge_handler.h"
 #include "bridge/js_bridge.h"
 #include "deeplinks/gtk/run_after_next_frame.h"
 #include "gtk/app_menu.h"
@@ -11,7 +10,6 @@
 #include "notifications/notification_target.h"
 #include "tabs/new_window_routing.h"
 #include "theme/color_scheme.h"
-#include "theme/set_theme_handler.h"
 
 namespace tolva {
 
@@ -29,18 +27,14 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
       nativeTheme_(messenger),
       notifications_([this](NotificationRequest request) { return presentNotification(std::move(request)); }),
       updates_(plugins.autoUpdater.get()),
-      dispatcher_(BridgeServices{.urlLauncher = plugins.urlLauncher, .installerFactory = {}}),
+      dispatcher_(BridgeServices{.urlLauncher = plugins.urlLauncher,
+                                 .installerFactory = {},
+                                 .notifications = &notifications_,
+                                 .badges = &badges_,
+                                 .theme = &theme_,
+                                 .nativeTheme = &nativeTheme_}),
       pill_({.onTap = [this] { openMcpSurface(); }, .onSnooze = [this] { dispatcher_.mcpIndicator().snooze(); }}) {
   add_css_class("web-shell-page");
-  dispatcher_.registerHandler("showNotification", [this](const ValueMap& args, const std::string&) {
-    return showNotificationHandler(notifications_, args);
-  });
-  dispatcher_.registerHandler("setBadge", [this](const ValueMap& args, const std::string& tabId) {
-    return setBadgeHandler(badges_, args, tabId);
-  });
-  dispatcher_.registerHandler("setTheme", [this](const ValueMap& args, const std::string&) {
-    return setThemeHandler(theme_, nativeTheme_, args);
-  });
 
   // Set-up order: config listener, MCP entry action, then the services
   // that start without being waited for.
@@ -78,7 +72,7 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
     WebViewHostDelegate delegate;
     delegate.removeBadge = [this](const std::string& tabId) { detach(badges_.remove(tabId)); };
     delegate.registerBridge = [this](WebViewController& controller, const std::string& tabId) {
-      registerBridgeHandlers(controller, dispatcher_, tabId, [this] { return config_.baseUrl(); });
+      registerBridgeHandlers(controller, dispatcher_, tabId);
     };
     delegate.trustedBase = [this] { return config_.baseUrl(); };
     delegate.onCreateWindow = [this](WebViewController& controller, const CreateWindowRequest& request) {

@@ -16,9 +16,9 @@ void sendReply(WebKitScriptMessageReply* reply, JSCContext* context, const std::
 
 // Owns the references that keep the reply possible until the handler
 // finishes, however long a waited-for handler takes.
-Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, WebKitScriptMessageReply* reply,
-                         JSCContext* context) {
-  std::string text = co_await relay.handleMessage(std::move(message));
+Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, std::optional<std::string> pageUrl,
+                         WebKitScriptMessageReply* reply, JSCContext* context) {
+  std::string text = co_await relay.handleMessage(std::move(message), std::move(pageUrl));
   sendReply(reply, context, text);
   webkit_script_message_reply_unref(reply);
   g_object_unref(context);
@@ -26,8 +26,11 @@ Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, WebKitS
 
 }  // namespace
 
-WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase)
-    : view_(view), manager_(webkit_web_view_get_user_content_manager(view)), trustedBase_(std::move(trustedBase)) {
+WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase, ScriptHandler handler)
+    : view_(view),
+      manager_(webkit_web_view_get_user_content_manager(view)),
+      trustedBase_(trustedBase),
+      relay_(std::move(trustedBase), std::move(handler)) {
   g_object_ref(manager_);
   registered_ = webkit_user_content_manager_register_script_message_handler_with_reply(
       manager_, kBridgeMessageHandler, kBridgeWorldName);
@@ -48,10 +51,6 @@ WebKitScriptBridge::~WebKitScriptBridge() {
   if (registered_)
     webkit_user_content_manager_unregister_script_message_handler(manager_, kBridgeMessageHandler, kBridgeWorldName);
   g_object_unref(manager_);
-}
-
-void WebKitScriptBridge::addHandler(const std::string& name, ScriptHandler handler) {
-  relay_.addHandler(name, std::move(handler));
 }
 
 void WebKitScriptBridge::removeScripts() {
@@ -97,14 +96,10 @@ gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* mess
     g_free(chars);
   }
   const char* uri = webkit_web_view_get_uri(self->view_);
-  if (!uri || !isSameWebOrigin(uri, self->trustedBase_())) {
-    sendReply(reply, context,
-              ScriptMessageRelay::refusal(text, "the page bridge only answers pages of the server's own origin"));
-    return TRUE;
-  }
+  std::optional<std::string> pageUrl = uri ? std::optional<std::string>(uri) : std::nullopt;
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  detach(relayAndReply(self->relay_, std::move(text), reply, context));
+  detach(relayAndReply(self->relay_, std::move(text), std::move(pageUrl), reply, context));
   return TRUE;
 }
 

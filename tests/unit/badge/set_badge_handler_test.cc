@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/fakes/fake_badge_backend.h"
+
 namespace tolva {
 namespace {
 
-class RecordingBackend : public BadgeBackend {
- public:
-  Task<void> set(int64_t count) override {
-    shown.push_back(count);
-    co_return;
-  }
-  Task<void> clear() override {
-    shown.push_back(0);
-    co_return;
-  }
-  std::vector<int64_t> shown;
-};
+using RecordingBackend = testing_support::RecordingBadgeBackend;
 
 class SetBadgeHandlerTest : public testing::Test {
  protected:
