@@ -2,9 +2,9 @@
 
 #include "core/debug_log.h"
 #include "gtk/tolva_clients_app.h"
-#include "mcp_entry_actions.h"
 #include "settings/preferences_store.h"
 #include "settings/server_config.h"
+#include "shell/mcp_entry_actions.h"
 #include "tray/native_window_controller.h"
 #include "tray/system_theme_channel.h"
 #include "tray/tray_bootstrap.h"
@@ -34,7 +34,7 @@ ProcessObjects& processObjects() {
 Task<void> openMcpFromTray() {
   auto& objects = processObjects();
   co_await objects.windowController->show();
-  if (objects.entryActions.openMcpSurface) objects.entryActions.openMcpSurface();
+  objects.entryActions.openMcpSurface();
 }
 
 Task<void> startUp(AppHost host) {
