@@ -1,7 +1,7 @@
 #include "bridge/js_bridge.h"
 
 #include "bridge/bridge_dispatcher.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/task.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

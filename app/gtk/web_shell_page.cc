@@ -4,9 +4,9 @@
 #include "gtk/app_menu.h"
 #include "gtk/server_base_dialog.h"
 #include "gtk/sign_in_popup.h"
-#include "gtk/web_view_plugin.h"
 #include "mcp/mcp_indicator.h"
 #include "theme/color_scheme.h"
+#include "webview/gtk/web_view_plugin.h"
 
 namespace tolva {
 

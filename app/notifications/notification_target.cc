@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -27,12 +27,12 @@
 #include "settings/server_config.h"
 #include "shell/mcp_entry_actions.h"
 #include "tabs/tabs_controller.h"
-#include "tabs/web_view.h"
 #include "tabs/webview_host.h"
 #include "theme/native_theme_channel.h"
 #include "theme/theme_controller.h"
 #include "tray/native_window_controller.h"
 #include "updater/update_service.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

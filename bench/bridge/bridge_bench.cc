@@ -19,7 +19,7 @@
 #include "bridge/bridge_dispatcher.h"
 #include "bridge/js_bridge.h"
 #include "plugins/webkit_script_bridge.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva::testing_support {
 
