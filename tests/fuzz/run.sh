@@ -11,7 +11,7 @@ seconds=${1:-10}
 out=${TOLVA_FUZZ_DIR:-$root/build/fuzz}
 mkdir -p "$out"
 
-sources="$root/app/core/value.cc $root/app/core/debug_log.cc $root/app/core/text.cc $root/app/bridge/json_codec.cc \
+sources="$root/app/core/value.cc $root/app/core/debug_log.cc $root/app/core/text.cc $root/app/core/loose_values.cc $root/app/bridge/json_codec.cc \
   $root/app/bridge/bridge_dispatcher.cc $root/app/bridge/mcp_handlers.cc $root/app/bridge/js_bridge.cc \
   $root/app/bridge/web_origin.cc $root/app/bridge/script_message_relay.cc $root/app/mcp/config_document.cc \
   $root/app/mcp/config_fs.cc $root/app/mcp/config_paths.cc $root/app/mcp/config_writer.cc \

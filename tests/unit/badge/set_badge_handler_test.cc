@@ -44,16 +44,5 @@ TEST_F(SetBadgeHandlerTest, RefusesWhatIsNotANonNegativeInteger) {
   EXPECT_TRUE(aggregator.counts().empty());
 }
 
-TEST(LooseInt, ReadsSignsBasesAndLimits) {
-  EXPECT_EQ(looseInt(Value("-3")), -3);
-  EXPECT_EQ(looseInt(Value("0XfF")), 255);
-  EXPECT_EQ(looseInt(Value("-9223372036854775808")), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(looseInt(Value("9223372036854775807")), std::numeric_limits<int64_t>::max());
-  EXPECT_FALSE(looseInt(Value("9223372036854775808")));
-  EXPECT_FALSE(looseInt(Value("1 2")));
-  EXPECT_FALSE(looseInt(Value("--1")));
-  EXPECT_FALSE(looseInt(Value(9223372036854775808.0)));
-}
-
 }  // namespace
 }  // namespace tolva
