@@ -10,7 +10,8 @@
 // The relay is the native boundary of the bridge: it is the one place that
 // checks who is calling (the origin of the page the message came from) and
 // it forwards the name and arguments to one handler without a table of
-// names of its own. The handler (see js_bridge.h) owns the names.
+// names of its own. The dispatcher behind that handler (js_bridge.h) holds
+// the one table of names.
 
 #include <optional>
 #include <string>

@@ -79,7 +79,9 @@ void WebShellPage::onThemeChanged() {
 void WebShellPage::onIndicatorChanged() {
   const McpIndicatorController& indicator = services_.mcpIndicator();
   McpPillView view = indicator.pill();
-  PillView shown{.visible = view.visible, .label = view.label};
+  PillView shown;
+  shown.visible = view.visible;
+  shown.label = view.label;
   if (view.visible && indicator.indicator()) {
     const McpIndicator& current = *indicator.indicator();
     shown.iconName = mcpPillIconName(mcpIndicatorKindName(current.kind));

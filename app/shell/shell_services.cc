@@ -13,7 +13,6 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
                              BinaryMessenger& messenger, ShellPlatform platform, ShellViewSeams view)
     : config_(config),
       theme_(theme),
-      entryActions_(entryActions),
       platform_(std::move(platform)),
       view_(std::move(view)),
       nativeWindow_(messenger),
@@ -57,7 +56,7 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
   // Set-up order: the config listener, then the MCP entry action; start()
   // does the rest once the page has its widgets.
   configListener_ = ScopedListener(config_, [this] { onConfigChanged(); });
-  entryRegistration_ = entryActions_.registerOpenMcpSurface([this] { openMcpSurface(); });
+  entryRegistration_ = entryActions.registerOpenMcpSurface([this] { openMcpSurface(); });
 }
 
 ShellServices::~ShellServices() = default;

@@ -105,7 +105,7 @@ class ShellServices {
 
   ServerConfig& config_;
   ThemeController& theme_;
-  McpEntryActions& entryActions_;
+  // Keeps the plug-ins alive for the services that hold them by reference.
   ShellPlatform platform_;
   ShellViewSeams view_;
   NativeWindowController nativeWindow_;

@@ -47,7 +47,11 @@ struct ShellFixture : testing::Test {
   void start(bool withWebViews = true) {
     shell = std::make_unique<ShellServices>(
         config, theme, entryActions, messengers.librarySide(),
-        ShellPlatform{.notifications = notifications, .webViews = withWebViews ? &webViews : nullptr},
+        ShellPlatform{.appLinks = nullptr,
+                      .autoUpdater = nullptr,
+                      .notifications = notifications,
+                      .urlLauncher = nullptr,
+                      .webViews = withWebViews ? &webViews : nullptr},
         ShellViewSeams{.runAfterNextFrame = [](std::function<void()>) {},
                        .isMounted = [this] { return mounted; },
                        .showSignInPopup = [this](const CreateWindowRequest& request) {
