@@ -19,7 +19,7 @@ using testing_support::FakeWebViewFactory;
 
 // One shell over fakes: recorded web views, notifications, the runner's
 // window, dock badge and theme channels, and the page's seams.
-struct ShellFixture : testing::Test {
+struct ShellServicesTest : testing::Test {
   FakePreferences preferences;
   ServerConfig config{std::string("https://app.tolva.ai"), preferences};
   ThemeController theme;
@@ -73,7 +73,7 @@ struct ShellFixture : testing::Test {
   }
 };
 
-TEST_F(ShellFixture, NotificationClicksLoadTheTargetInTheActiveTab) {
+TEST_F(ShellServicesTest, NotificationClicksLoadTheTargetInTheActiveTab) {
   start();
   shell->tabs().addTabWithUrl("https://app.tolva.ai/specs/7");
   shell->tabs().activate("tab-0");
@@ -89,13 +89,13 @@ TEST_F(ShellFixture, NotificationClicksLoadTheTargetInTheActiveTab) {
   EXPECT_TRUE(runnerCalls.empty()) << "a click does not raise the window";
 }
 
-TEST_F(ShellFixture, NotificationClicksWithoutAWebViewAreDropped) {
+TEST_F(ShellServicesTest, NotificationClicksWithoutAWebViewAreDropped) {
   start(/*withWebViews=*/false);
   notifications->click("/specs/42");
   EXPECT_EQ(shell->tabs().tabs().size(), 1u);
 }
 
-TEST_F(ShellFixture, TheMcpSurfaceOpensInTheActiveTabAndRaisesTheWindow) {
+TEST_F(ShellServicesTest, TheMcpSurfaceOpensInTheActiveTabAndRaisesTheWindow) {
   start();
   shell->tabs().addTabWithUrl("https://app.tolva.ai/specs/7");
   // The tray reaches the shell through the entry-actions holder.
@@ -110,7 +110,7 @@ TEST_F(ShellFixture, TheMcpSurfaceOpensInTheActiveTabAndRaisesTheWindow) {
   EXPECT_FALSE(entryActions.openMcpSurface()) << "a shell that is gone is no longer reachable";
 }
 
-TEST_F(ShellFixture, TheMcpSurfaceOpensInANewTabBeforeAnyWebViewExists) {
+TEST_F(ShellServicesTest, TheMcpSurfaceOpensInANewTabBeforeAnyWebViewExists) {
   config.update("https://app.tolva.ai/").result();
   start(/*withWebViews=*/false);
   shell->openMcpSurface();
@@ -120,7 +120,7 @@ TEST_F(ShellFixture, TheMcpSurfaceOpensInANewTabBeforeAnyWebViewExists) {
   EXPECT_EQ(runnerCalls, (std::vector<std::string>{"show"}));
 }
 
-TEST_F(ShellFixture, AServerBaseChangeReloadsEveryTabAtTheNewHome) {
+TEST_F(ShellServicesTest, AServerBaseChangeReloadsEveryTabAtTheNewHome) {
   start();
   shell->tabs().addTabWithUrl("https://app.tolva.ai/settings");
   config.update(" https://staging.tolva.ai/ ").result();
@@ -132,7 +132,7 @@ TEST_F(ShellFixture, AServerBaseChangeReloadsEveryTabAtTheNewHome) {
   EXPECT_EQ(webViews.views[0]->params.trustedBase(), "https://staging.tolva.ai/");
 }
 
-TEST_F(ShellFixture, BridgeCallsFromATabReachTheirHandlers) {
+TEST_F(ShellServicesTest, BridgeCallsFromATabReachTheirHandlers) {
   start();
   shell->tabs().addTab();
   EXPECT_EQ(callFromPage("tab-0", "setBadge", R"([{"count":2}])"), R"({"ok":true,"count":2})");
@@ -154,7 +154,7 @@ TEST_F(ShellFixture, BridgeCallsFromATabReachTheirHandlers) {
                                                    R"(setBadge {"count":2})"}));
 }
 
-TEST_F(ShellFixture, WindowRequestsGoToThePopupOrANewTab) {
+TEST_F(ShellServicesTest, WindowRequestsGoToThePopupOrANewTab) {
   start();
   CreateWindowRequest signIn{.url = std::string("https://accounts.google.com/o/oauth2"), .windowId = 4};
   EXPECT_TRUE(shell->openWindow(signIn).result());
