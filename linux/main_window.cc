@@ -4,7 +4,6 @@
 #include "channels/portal_color_scheme.h"
 #include "channels/unity_launcher_entry.h"
 #include "core/task.h"
-#include "gtk/app_main.h"
 #include "register_plugins.h"
 
 namespace tolva {
@@ -41,7 +40,7 @@ MainWindow::MainWindow(Gtk::Application& application, std::shared_ptr<AppLinksPl
   systemThemeChannel_->install();
   registerPlugins(plugins_);
   plugins_.appLinks = std::move(appLinks);
-  detach(tolvaMain({*this, content_, messengers_.librarySide(), plugins_}));
+  detach(tolvaMain({*this, content_, messengers_.librarySide(), plugins_}, app_));
 }
 
 MainWindow::~MainWindow() { windowChannel_->forgetWindow(); }

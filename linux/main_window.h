@@ -7,11 +7,12 @@
 
 #include <memory>
 
-#include "channels/in_process_messenger.h"
-#include "gtk/plugin_registry.h"
 #include "channels/dock_badge_channel_handler.h"
+#include "channels/in_process_messenger.h"
 #include "channels/system_theme_channel_handler.h"
 #include "channels/theme_channel_handler.h"
+#include "gtk/app_main.h"
+#include "gtk/plugin_registry.h"
 #include "window_channel.h"
 #include "window_drag.h"
 
@@ -35,6 +36,9 @@ class MainWindow : public Gtk::ApplicationWindow {
   std::unique_ptr<DockBadgeChannelHandler> dockBadgeChannel_;
   std::unique_ptr<ThemeChannelHandler> themeChannel_;
   std::unique_ptr<SystemThemeChannelHandler> systemThemeChannel_;
+  // Last, so the library's objects go before the channels, plug-ins and
+  // content area they use.
+  AppRuntime app_;
 };
 
 }  // namespace tolva

@@ -17,9 +17,4 @@ namespace tolva {
 // the total. `args` and `tabId` are read before the first suspension only.
 Task<ValueMap> setBadgeHandler(BadgeAggregator& aggregator, const ValueMap& args, const std::string& tabId);
 
-// The bridge's loose integer reading: integers, whole reals, and texts of
-// decimal or 0x-prefixed hexadecimal digits (with an optional sign and
-// blanks around them). Everything else gives none.
-std::optional<int64_t> looseInt(const Value& value);
-
 }  // namespace tolva

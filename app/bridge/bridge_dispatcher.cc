@@ -2,16 +2,16 @@
 
 #include <glib.h>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <exception>
-#include <limits>
+#include <stdexcept>
 
+#include "badge/set_badge_handler.h"
 #include "bridge/url_launcher.h"
 #include "core/text.h"
 #include "mcp/mcp_indicator.h"
 #include "mcp/mcp_installer.h"
+#include "notifications/notification_service.h"
+#include "theme/set_theme_handler.h"
 
 namespace tolva {
 
@@ -36,6 +36,13 @@ bool isExternalScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
+// The service behind a handler; thrown, so the envelope names the handler.
+template <class Service>
+Service& available(Service* service, const char* what) {
+  if (!service) throw std::runtime_error(std::string(what) + " is not available");
+  return *service;
+}
+
 }  // namespace
 
 BridgeDispatcher::BridgeDispatcher(BridgeServices services)
@@ -43,35 +50,38 @@ BridgeDispatcher::BridgeDispatcher(BridgeServices services)
   if (!services_.installerFactory) services_.installerFactory = [] { return std::make_unique<McpInstaller>(); };
 
   // The table, in order. The MCP handlers and "setMcpStatus" finish without
-  // waiting, so their file work never interleaves with another call's.
-  registerHandler("installMcp", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_installMcp(arguments));
-  });
-  registerHandler("removeMcp", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_removeMcp(arguments));
-  });
-  registerHandler("mcpStatus", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_mcpStatus(arguments));
-  });
-  registerHandler("setMcpStatus", [this](const ValueMap& arguments, const std::string&) {
-    return readyTask(_setMcpStatus(arguments));
-  });
-  registerHandler("openExternal", [this](const ValueMap& arguments, const std::string&) {
-    return _openExternal(arguments);
-  });
+  // waiting, so their file work never interleaves with another call's. Only
+  // "setBadge" reads the tab identifier.
+  handlers_ = {
+      {"installMcp", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_installMcp(arguments));
+       }},
+      {"removeMcp", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_removeMcp(arguments));
+       }},
+      {"mcpStatus", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_mcpStatus(arguments));
+       }},
+      {"setMcpStatus", [this](const ValueMap& arguments, const std::string&) {
+         return readyTask(_setMcpStatus(arguments));
+       }},
+      {"showNotification", [this](const ValueMap& arguments, const std::string&) {
+         return showNotificationHandler(available(services_.notifications, "the notification service"), arguments);
+       }},
+      {"setBadge", [this](const ValueMap& arguments, const std::string& tabId) {
+         return setBadgeHandler(available(services_.badges, "the badge service"), arguments, tabId);
+       }},
+      {"openExternal", [this](const ValueMap& arguments, const std::string&) {
+         return _openExternal(arguments);
+       }},
+      {"setTheme", [this](const ValueMap& arguments, const std::string&) {
+         ThemeController& theme = available(services_.theme, "the theme controller");
+         return setThemeHandler(theme, available(services_.nativeTheme, "the window theme channel"), arguments);
+       }},
+  };
 }
 
 BridgeDispatcher::~BridgeDispatcher() = default;
-
-void BridgeDispatcher::registerHandler(std::string name, BridgeHandler handler) {
-  for (auto& entry : handlers_) {
-    if (entry.first == name) {
-      entry.second = std::move(handler);
-      return;
-    }
-  }
-  handlers_.emplace_back(std::move(name), std::move(handler));
-}
 
 std::vector<std::string> BridgeDispatcher::handlerNames() const {
   std::vector<std::string> names;
@@ -81,8 +91,12 @@ std::vector<std::string> BridgeDispatcher::handlerNames() const {
 
 Task<ValueMap> BridgeDispatcher::dispatch(std::string name, ValueMap arguments, std::string tabId) {
   BridgeHandler handler;
-  for (const auto& entry : handlers_)
-    if (entry.first == name) handler = entry.second;
+  for (const auto& entry : handlers_) {
+    if (entry.first == name) {
+      handler = entry.second;
+      break;
+    }
+  }
   if (!handler) co_return _err("unknown handler: " + name);
   std::string failure;
   try {
@@ -96,55 +110,6 @@ Task<ValueMap> BridgeDispatcher::dispatch(std::string name, ValueMap arguments, 
 }
 
 ValueMap BridgeDispatcher::_err(const std::string& message) { return ValueMap{{"ok", false}, {"error", message}}; }
-
-std::optional<bool> BridgeDispatcher::_asBool(const Value& value) {
-  if (value.isBool()) return value.asBool();
-  if (!value.isString()) return std::nullopt;
-  std::string text = trimWhitespace(value.asString());
-  for (char& c : text) c = char(g_ascii_tolower(c));
-  if (text == "true") return true;
-  if (text == "false") return false;
-  return std::nullopt;
-}
-
-std::optional<int64_t> BridgeDispatcher::_asInt(const Value& value) {
-  if (value.isInt()) return value.asInt();
-  if (value.isDouble()) {
-    double number = value.asDouble();
-    // Whole values only, and only those an int64 can hold.
-    if (!std::isfinite(number) || std::trunc(number) != number) return std::nullopt;
-    if (number < -9223372036854775808.0 || number >= 9223372036854775808.0) return std::nullopt;
-    return int64_t(number);
-  }
-  if (!value.isString()) return std::nullopt;
-  std::string text = trimWhitespace(value.asString());
-  std::size_t position = 0;
-  bool negative = false;
-  if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-    negative = text[position] == '-';
-    ++position;
-  }
-  int base = 10;
-  if (text.compare(position, 2, "0x") == 0 || text.compare(position, 2, "0X") == 0) {
-    base = 16;
-    position += 2;
-  }
-  if (position >= text.size()) return std::nullopt;
-  uint64_t magnitude = 0;
-  for (; position < text.size(); ++position) {
-    int digit = g_ascii_xdigit_value(text[position]);
-    if (digit < 0 || digit >= base) return std::nullopt;
-    if (magnitude > (std::numeric_limits<uint64_t>::max() - uint64_t(digit)) / uint64_t(base)) return std::nullopt;
-    magnitude = magnitude * uint64_t(base) + uint64_t(digit);
-  }
-  const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max());
-  if (negative) {
-    if (magnitude > limit + 1) return std::nullopt;
-    return magnitude == limit + 1 ? std::numeric_limits<int64_t>::min() : -int64_t(magnitude);
-  }
-  if (magnitude > limit) return std::nullopt;
-  return int64_t(magnitude);
-}
 
 Task<ValueMap> BridgeDispatcher::_openExternal(ValueMap arguments) {
   const Value& url = arguments.get("url");

@@ -4,10 +4,11 @@
 // {"ok": true, ...} or {"ok": false, "error": ...}; nothing thrown ever
 // reaches the page.
 //
-// Handlers are registered by name at construction, in table order. A
-// service's handlers live beside the service and are added to the table
-// with registerHandler, without touching the dispatch logic; a name that
-// is not in the table answers "unknown handler: <name>".
+// The table in the constructor is the one list of handler names in the
+// program: web views forward every call's name here, and a name that is
+// not in the table answers "unknown handler: <name>". A service's handler
+// function lives beside the service (badge/set_badge_handler.h, ...); the
+// table binds it to its name and to the service given in BridgeServices.
 
 #include <functional>
 #include <memory>
@@ -16,16 +17,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/loose_values.h"
 #include "core/task.h"
 #include "core/value.h"
 
 namespace tolva {
 
-class UrlLauncher;
-class McpInstaller;
+class BadgeAggregator;
 class McpIndicatorController;
+class McpInstaller;
+class NativeThemeChannel;
+class NotificationService;
+class ThemeController;
+class UrlLauncher;
 struct ConfigWriteResult;
-// Collaborators of handlers that other areas add to the table.
 
 // A handler: the call's argument map and the identifier of the tab whose
 // page called; completes with the envelope.
@@ -38,6 +43,13 @@ struct BridgeServices {
   // Creates the installer on the first MCP call; by default over the real
   // home directory and file system.
   std::function<std::unique_ptr<McpInstaller>()> installerFactory;
+  // The services behind "showNotification", "setBadge" and "setTheme",
+  // owned by the shell and outliving the dispatcher. A handler whose
+  // service is absent answers "<name> failed: ... is not available".
+  NotificationService* notifications = nullptr;
+  BadgeAggregator* badges = nullptr;
+  ThemeController* theme = nullptr;
+  NativeThemeChannel* nativeTheme = nullptr;
 };
 
 class BridgeDispatcher {
@@ -51,20 +63,17 @@ class BridgeDispatcher {
   // Never fails: errors become failure envelopes.
   Task<ValueMap> dispatch(std::string name, ValueMap arguments, std::string tabId);
 
-  // Adds a handler at the end of the table, or replaces the one of the same
-  // name in its place.
-  void registerHandler(std::string name, BridgeHandler handler);
+  // The table's names, in table order.
   std::vector<std::string> handlerNames() const;
 
   // The indicator the "setMcpStatus" handler drives and the pill shows.
   McpIndicatorController& mcpIndicator() { return *indicator_; }
-  const BridgeServices& services() const { return services_; }
 
   // {"ok": false, "error": message}, in that order.
   static ValueMap _err(const std::string& message);
-  // Loose readings of page values: see bridge_dispatcher.cc.
-  static std::optional<bool> _asBool(const Value& value);
-  static std::optional<int64_t> _asInt(const Value& value);
+  // The loose readings of page values every handler uses (core/loose_values.h).
+  static std::optional<bool> _asBool(const Value& value) { return looseBool(value); }
+  static std::optional<int64_t> _asInt(const Value& value) { return looseInt(value); }
   static ValueMap _resultToJson(const ConfigWriteResult& result, const std::string& handlerName);
 
  private:

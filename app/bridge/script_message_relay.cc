@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bridge/json_codec.h"
+#include "bridge/web_origin.h"
 
 namespace tolva {
 
@@ -47,52 +48,27 @@ std::string tooLarge(const std::string& message) {
 
 }  // namespace
 
-void ScriptMessageRelay::addHandler(std::string name, ScriptHandler handler) {
-  for (auto& entry : handlers_) {
-    if (entry.first == name) {
-      entry.second = std::move(handler);
-      return;
-    }
-  }
-  handlers_.emplace_back(std::move(name), std::move(handler));
-}
+ScriptMessageRelay::ScriptMessageRelay(TrustedBase trustedBase, ScriptHandler handler)
+    : trustedBase_(std::move(trustedBase)), handler_(std::move(handler)) {}
 
-bool ScriptMessageRelay::hasHandler(const std::string& name) const {
-  for (const auto& entry : handlers_)
-    if (entry.first == name) return true;
-  return false;
-}
-
-std::string ScriptMessageRelay::refusal(const std::string& message, const std::string& error) {
-  const Value id = message.size() > kMaxBridgeMessageBytes ? leadingCallId(message) : callId(parseJson(message));
-  return reply(id, failure(error));
-}
-
-Task<std::string> ScriptMessageRelay::handleMessage(std::string message) {
+Task<std::string> ScriptMessageRelay::handleMessage(std::string message, std::optional<std::string> pageUrl) {
   if (message.size() > kMaxBridgeMessageBytes) co_return tooLarge(message);
   std::optional<Value> call = parseJson(message);
   Value id = callId(call);
-  if (!call || !call->isMap() || !(*call)["name"].isString())
-    co_return reply(id, failure("bridge call is not {id, name, args}"));
-  std::string name = (*call)["name"].asString();
+  bool wellFormed = call && call->isMap() && (*call)["name"].isString();
+  std::string name = wellFormed ? (*call)["name"].asString() : "";
+
+  // The server base of the moment decides, so a page still showing an old
+  // origin after the user moved the base is refused.
+  bool trusted = pageUrl && trustedBase_ && isSameWebOrigin(*pageUrl, trustedBase_());
+  if (!trusted) {
+    std::string refused = "the page bridge only answers pages of the server's own origin";
+    co_return reply(id, failure(wellFormed ? name + " refused: " + refused : refused));
+  }
+  if (!wellFormed) co_return reply(id, failure("bridge call is not {id, name, args}"));
   ValueList arguments;
   if ((*call)["args"].isList()) arguments = (*call)["args"].asList();
-
-  ScriptHandler handler;
-  for (const auto& entry : handlers_)
-    if (entry.first == name) handler = entry.second;
-  if (!handler) co_return reply(id, failure("unknown handler: " + name));
-
-  std::string error;
-  try {
-    Value envelope = co_await handler(std::move(arguments));
-    co_return reply(id, envelope);
-  } catch (const std::exception& thrown) {
-    error = thrown.what();
-  } catch (...) {
-    error = "unknown error";
-  }
-  co_return reply(id, failure(name + " failed: " + error));
+  co_return reply(id, co_await handler_(std::move(name), std::move(arguments)));
 }
 
 }  // namespace tolva

@@ -6,14 +6,19 @@
 // the isolated script world to the native side, which answers with the JSON
 // text {"id": <same>, "envelope": {...}}. Replies are JSON text parsed by
 // the page, never script, so nothing in an envelope can run in the page.
+//
+// The relay is the native boundary of the bridge: it is the one place that
+// checks who is calling (the origin of the page the message came from) and
+// it forwards the name and arguments to one handler without a table of
+// names of its own. The dispatcher behind that handler (js_bridge.h) holds
+// the one table of names.
 
 #include <cstddef>
+#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/task.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 
@@ -25,20 +30,21 @@ inline constexpr std::size_t kMaxBridgeMessageBytes = 1 << 20;
 
 class ScriptMessageRelay {
  public:
-  // Replaces a handler of the same name.
-  void addHandler(std::string name, ScriptHandler handler);
-  bool hasHandler(const std::string& name) const;
+  // `handler` must not be empty and never fails: it answers every call,
+  // unknown names included, with an envelope (BridgeDispatcher does).
+  ScriptMessageRelay(TrustedBase trustedBase, ScriptHandler handler);
 
-  // Always completes with a reply; a malformed or oversized message or an
-  // unknown name gets a failure envelope, so the page's promise always
-  // settles.
-  Task<std::string> handleMessage(std::string message);
+  void setHandler(ScriptHandler handler) { handler_ = std::move(handler); }
 
-  // The reply to `message` when the native side refuses to handle it.
-  static std::string refusal(const std::string& message, const std::string& error);
+  // Always completes with a reply, so the page's promise always settles.
+  // `pageUrl` is the URL of the document the message came from; unless its
+  // origin is the current server base's, the call is refused without
+  // reaching the handler. A malformed message gets a failure envelope.
+  Task<std::string> handleMessage(std::string message, std::optional<std::string> pageUrl);
 
  private:
-  std::vector<std::pair<std::string, ScriptHandler>> handlers_;
+  TrustedBase trustedBase_;
+  ScriptHandler handler_;
 };
 
 }  // namespace tolva

@@ -12,7 +12,7 @@
 
 #include "core/task.h"
 #include "deeplinks/app_links.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

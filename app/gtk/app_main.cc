@@ -2,7 +2,6 @@
 
 #include "core/debug_log.h"
 #include "gtk/tolva_clients_app.h"
-#include "mcp_entry_actions.h"
 #include "settings/preferences_store.h"
 #include "settings/server_config.h"
 #include "tray/native_window_controller.h"
@@ -11,60 +10,50 @@
 #include "tray/tray_service.h"
 
 namespace tolva {
-namespace {
 
-// Objects that live for the whole process; never freed before exit.
-struct ProcessObjects {
-  std::unique_ptr<ServerConfig> config;
-  McpEntryActions entryActions;
-  std::unique_ptr<NativeWindowController> windowController;
-  std::unique_ptr<SystemThemeChannel> themeChannel;
-  std::unique_ptr<TrayService> trayService;
-  std::unique_ptr<TrayBootstrap> trayBootstrap;
-  std::unique_ptr<TolvaClientsApp> app;
-};
+AppRuntime::AppRuntime() = default;
 
-ProcessObjects& processObjects() {
-  static auto* objects = new ProcessObjects();
-  return *objects;
+AppRuntime::~AppRuntime() {
+  *alive_ = false;
+  // The root holds the page, whose registration lives in the entry holder
+  // and whose services use the configuration: it goes first.
+  app_.reset();
 }
 
 // The tray's MCP action: bring the window to the front, then open the MCP
-// surface of whichever page is registered now (if any).
-Task<void> openMcpFromTray() {
-  auto& objects = processObjects();
-  co_await objects.windowController->show();
-  if (objects.entryActions.openMcpSurface) objects.entryActions.openMcpSurface();
+// surface of whichever shell is registered now (if any).
+Task<void> AppRuntime::openMcpFromTray() {
+  std::shared_ptr<bool> alive = alive_;
+  co_await windowController_->show();
+  if (*alive) entryActions_.openMcpSurface();
 }
 
-Task<void> startUp(AppHost host) {
-  auto& objects = processObjects();
+Task<void> AppRuntime::startUp(AppHost host) {
+  std::shared_ptr<bool> alive = alive_;
   if (!host.plugins.preferences) throw std::runtime_error("no preferences store is registered");
   PreferencesStore* store = co_await host.plugins.preferences->instance();
-  objects.config = co_await ServerConfig::load(*store);
-  objects.windowController = std::make_unique<NativeWindowController>(host.messenger);
-  objects.trayService = std::make_unique<TrayService>(*objects.windowController, &openMcpFromTray);
+  if (!*alive) co_return;
+  config_ = co_await ServerConfig::load(*store);
+  if (!*alive) co_return;
+  windowController_ = std::make_unique<NativeWindowController>(host.messenger);
+  trayService_ = std::make_unique<TrayService>(*windowController_, [this] { return openMcpFromTray(); });
   // The theme channel exists before the tray starts, so the tray can ask it.
-  objects.themeChannel = std::make_unique<SystemThemeChannel>(host.messenger);
-  objects.trayBootstrap =
-      std::make_unique<TrayBootstrap>(*objects.trayService, *objects.themeChannel, host.plugins.tray.get());
-  co_await objects.trayBootstrap->initialize();
-  objects.app = std::make_unique<TolvaClientsApp>(host.window, host.contentArea, *objects.config,
-                                                  objects.entryActions, host.messenger, host.plugins);
+  themeChannel_ = std::make_unique<SystemThemeChannel>(host.messenger);
+  trayBootstrap_ = std::make_unique<TrayBootstrap>(*trayService_, *themeChannel_, host.plugins.tray.get());
+  co_await trayBootstrap_->initialize();
+  if (!*alive) co_return;
+  app_ = std::make_unique<TolvaClientsApp>(host.window, host.contentArea, *config_, entryActions_, host.messenger,
+                                           host.plugins);
 }
 
-}  // namespace
-
-Task<void> tolvaMain(AppHost host) {
+Task<void> tolvaMain(AppHost host, AppRuntime& runtime) {
   try {
-    co_await startUp(host);
+    co_await runtime.startUp(host);
   } catch (const std::exception& e) {
     // Without its configuration the application cannot show anything.
     debugPrint(std::string("[startup] failed: ") + e.what());
     throw;
   }
 }
-
-TolvaClientsApp* runningApp() { return processObjects().app.get(); }
 
 }  // namespace tolva

@@ -1,17 +1,26 @@
 #pragma once
 // The library's start-up routine. The runner hands it the main window, the
-// window's content area, its end of the channel messenger and the plug-ins.
+// window's content area, its end of the channel messenger and the plug-ins,
+// and keeps the objects start-up creates in an AppRuntime next to them.
 
 #include <gtkmm/box.h>
 #include <gtkmm/window.h>
 
+#include <memory>
+
 #include "channels/binary_messenger.h"
 #include "core/task.h"
 #include "gtk/plugin_registry.h"
+#include "shell/mcp_entry_actions.h"
 
 namespace tolva {
 
+class NativeWindowController;
+class ServerConfig;
+class SystemThemeChannel;
 class TolvaClientsApp;
+class TrayBootstrap;
+class TrayService;
 
 struct AppHost {
   Gtk::Window& window;
@@ -20,10 +29,34 @@ struct AppHost {
   PluginRegistry& plugins;
 };
 
-// Runs once per process. The objects it creates live until the process ends.
-Task<void> tolvaMain(AppHost host);
+// The objects that live as long as the application: the configuration, the
+// MCP entry holder, the tray and the application root. The runner owns it
+// beside the window, messenger and plug-ins it refers to, and drops it
+// before them; it takes the root down first and the configuration last.
+class AppRuntime {
+ public:
+  AppRuntime();
+  ~AppRuntime();
+  AppRuntime(const AppRuntime&) = delete;
+  AppRuntime& operator=(const AppRuntime&) = delete;
 
-// The running root, once start-up has reached it (for tests and the runner).
-TolvaClientsApp* runningApp();
+ private:
+  friend Task<void> tolvaMain(AppHost host, AppRuntime& runtime);
+  Task<void> startUp(AppHost host);
+  Task<void> openMcpFromTray();
+
+  std::unique_ptr<ServerConfig> config_;
+  McpEntryActions entryActions_;
+  std::unique_ptr<NativeWindowController> windowController_;
+  std::unique_ptr<SystemThemeChannel> themeChannel_;
+  std::unique_ptr<TrayService> trayService_;
+  std::unique_ptr<TrayBootstrap> trayBootstrap_;
+  std::unique_ptr<TolvaClientsApp> app_;
+  // Start-up and the tray's action wait; they stop if the runtime went away.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Runs once per process, creating the application in `runtime`.
+Task<void> tolvaMain(AppHost host, AppRuntime& runtime);
 
 }  // namespace tolva

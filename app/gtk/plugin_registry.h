@@ -9,7 +9,7 @@ namespace tolva {
 
 class AppLinksPlugin;       // deeplinks/app_links.h
 class AutoUpdaterBackend;   // updater/auto_updater_backend.h
-class WebViewPlugin;        // gtk/web_view_plugin.h
+class WebViewPlugin;        // webview/gtk/web_view_plugin.h
 class NotificationsPlugin;  // notifications/notifications_plugin.h
 class PreferencesPlugin;    // settings/preferences_store.h
 class TrayPlugin;           // tray/tray_plugin.h

@@ -16,8 +16,8 @@
 
 #include "core/task.h"
 #include "diagnostics/webview_diagnostics.h"
-#include "gtk/web_view_plugin.h"
-#include "tabs/web_view.h"
+#include "webview/gtk/web_view_plugin.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -4,7 +4,7 @@
 
 #include "bridge/web_origin.h"
 #include "core/debug_log.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

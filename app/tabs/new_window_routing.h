@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/task.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -16,7 +16,7 @@
 #include "core/task.h"
 #include "diagnostics/webview_diagnostics.h"
 #include "tabs/tabs_controller.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

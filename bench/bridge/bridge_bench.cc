@@ -13,12 +13,13 @@
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "bridge/bridge_dispatcher.h"
 #include "bridge/js_bridge.h"
 #include "plugins/webkit_script_bridge.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ GMainLoop* gLoop = nullptr;
 
 class Controller : public tolva::WebViewController {
  public:
-  Controller(WebKitWebView* view, tolva::WebKitScriptBridge& bridge) : view_(view), bridge_(bridge) {}
+  Controller(WebKitWebView* view, tolva::TrustedBase trustedBase) : view_(view), trustedBase_(std::move(trustedBase)) {}
   tolva::Task<void> loadUrl(const std::string& url) override {
     webkit_web_view_load_uri(view_, url.c_str());
     co_return;
@@ -41,13 +42,14 @@ class Controller : public tolva::WebViewController {
     const char* uri = webkit_web_view_get_uri(view_);
     return uri ? std::optional<std::string>(uri) : std::nullopt;
   }
-  void addScriptHandler(const std::string& name, tolva::ScriptHandler handler) override {
-    bridge_.addHandler(name, std::move(handler));
+  void setScriptHandler(tolva::ScriptHandler handler) override {
+    bridge_ = std::make_unique<tolva::WebKitScriptBridge>(view_, trustedBase_, std::move(handler));
   }
 
  private:
   WebKitWebView* view_;
-  tolva::WebKitScriptBridge& bridge_;
+  tolva::TrustedBase trustedBase_;
+  std::unique_ptr<tolva::WebKitScriptBridge> bridge_;
 };
 
 gboolean onEcho(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
@@ -104,11 +106,9 @@ int main(int argc, char** argv) {
   g_signal_connect(manager, "script-message-received::report", G_CALLBACK(onReport), view);
 
   gServerBase = gTrusted.substr(0, gTrusted.find('/', gTrusted.find("//") + 2));
-  tolva::TrustedBase trustedBase = [] { return gServerBase; };
-  tolva::WebKitScriptBridge bridge(view, trustedBase);
-  Controller controller(view, bridge);
   tolva::BridgeDispatcher dispatcher;
-  tolva::registerBridgeHandlers(controller, dispatcher, "tab-0", trustedBase);
+  Controller controller(view, [] { return gServerBase; });
+  tolva::registerBridgeHandlers(controller, dispatcher, "tab-0");
 
   webkit_web_view_load_uri(view, gTrusted.c_str());
   g_timeout_add_seconds(120, onTimeout, nullptr);

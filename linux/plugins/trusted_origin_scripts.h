@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/js_bridge.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -18,7 +18,7 @@
 
 #include "bridge/js_bridge.h"
 #include "plugins/trusted_origin_scripts.h"
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

@@ -15,9 +15,9 @@ void sendReply(WebKitScriptMessageReply* reply, JSCContext* context, const std::
 
 // Owns the references that keep the reply possible until the handler
 // finishes, however long a waited-for handler takes.
-Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, WebKitScriptMessageReply* reply,
-                         JSCContext* context) {
-  std::string text = co_await relay.handleMessage(std::move(message));
+Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, std::optional<std::string> pageUrl,
+                         WebKitScriptMessageReply* reply, JSCContext* context) {
+  std::string text = co_await relay.handleMessage(std::move(message), std::move(pageUrl));
   sendReply(reply, context, text);
   webkit_script_message_reply_unref(reply);
   g_object_unref(context);
@@ -25,8 +25,8 @@ Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, WebKitS
 
 }  // namespace
 
-WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase)
-    : manager_(webkit_web_view_get_user_content_manager(view)) {
+WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase, ScriptHandler handler)
+    : view_(view), manager_(webkit_web_view_get_user_content_manager(view)), relay_(trustedBase, std::move(handler)) {
   g_object_ref(manager_);
   registered_ = webkit_user_content_manager_register_script_message_handler_with_reply(
       manager_, kBridgeMessageHandler, kBridgeWorldName);
@@ -48,10 +48,6 @@ WebKitScriptBridge::~WebKitScriptBridge() {
   g_object_unref(manager_);
 }
 
-void WebKitScriptBridge::addHandler(const std::string& name, ScriptHandler handler) {
-  relay_.addHandler(name, std::move(handler));
-}
-
 gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                        gpointer data) {
   auto* self = static_cast<WebKitScriptBridge*>(data);
@@ -62,14 +58,13 @@ gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* mess
     text = chars ? chars : "";
     g_free(chars);
   }
-  if (!self->scripts_->showsTrustedPage()) {
-    sendReply(reply, context,
-              ScriptMessageRelay::refusal(text, "the page bridge only answers pages of the server's own origin"));
-    return TRUE;
-  }
+  // The relay checks the origin of the document the view shows now: the
+  // message may arrive after the view has moved on to another site.
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  std::optional<std::string> pageUrl = uri ? std::optional<std::string>(uri) : std::nullopt;
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  detach(relayAndReply(self->relay_, std::move(text), reply, context));
+  detach(relayAndReply(self->relay_, std::move(text), std::move(pageUrl), reply, context));
   return TRUE;
 }
 

@@ -4,11 +4,9 @@
 // It injects the bridge's two user scripts (see bridge/bridge_scripts.h)
 // into top-frame documents of the server base's origin (see
 // trusted_origin_scripts.h), registers the one native message handler in
-// the bridge's isolated script world, and hands each call to the
-// ScriptHandler registered under its name. Before
-// dispatching, it checks the web view's current URI against the server
-// base's origin once more; a call from any other page is refused with a
-// failure envelope.
+// the bridge's isolated script world, and hands each message with the web
+// view's current URI to the relay, which refuses calls from pages of any
+// other origin and forwards the rest to the one script handler.
 //
 // The web view must have its own WebKitUserContentManager: the message
 // handler can be registered only once per manager.
@@ -18,7 +16,6 @@
 #include <optional>
 #include <string>
 
-#include "bridge/js_bridge.h"
 #include "bridge/script_message_relay.h"
 #include "plugins/trusted_origin_scripts.h"
 
@@ -26,19 +23,21 @@ namespace tolva {
 
 class WebKitScriptBridge {
  public:
-  // `trustedBase` gives the current server base URL.
-  WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase);
+  // `trustedBase` gives the current server base URL; `handler` answers
+  // every call that passes the origin check.
+  WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase, ScriptHandler handler);
   ~WebKitScriptBridge();
   WebKitScriptBridge(const WebKitScriptBridge&) = delete;
   WebKitScriptBridge& operator=(const WebKitScriptBridge&) = delete;
 
-  // Backs WebViewController::addScriptHandler.
-  void addHandler(const std::string& name, ScriptHandler handler);
+  // Backs WebViewController::setScriptHandler.
+  void setHandler(ScriptHandler handler) { relay_.setHandler(std::move(handler)); }
 
  private:
   static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
                             gpointer self);
 
+  WebKitWebView* view_;
   WebKitUserContentManager* manager_;
   ScriptMessageRelay relay_;
   std::optional<TrustedOriginScripts> scripts_;

@@ -47,10 +47,10 @@ class WebKitController : public WebViewController {
   }
   Task<bool> canGoBack() override { return readyTask<bool>(webkit_web_view_can_go_back(view_)); }
   std::optional<std::string> currentUrl() const override { return optionalText(webkit_web_view_get_uri(view_)); }
-  void addScriptHandler(const std::string& name, ScriptHandler handler) override {
-    if (!trustedBase_) throw std::logic_error("script handler " + name + " needs a trusted server base");
-    if (!bridge_) bridge_ = std::make_unique<WebKitScriptBridge>(view_, trustedBase_);
-    bridge_->addHandler(name, std::move(handler));
+  void setScriptHandler(ScriptHandler handler) override {
+    if (!trustedBase_) throw std::logic_error("the page bridge needs a trusted server base");
+    if (bridge_) bridge_->setHandler(std::move(handler));
+    else bridge_ = std::make_unique<WebKitScriptBridge>(view_, trustedBase_, std::move(handler));
   }
   // The bridge refers to the view, so it goes first.
   void dropBridge() { bridge_.reset(); }

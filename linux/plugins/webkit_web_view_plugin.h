@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "gtk/web_view_plugin.h"
+#include "webview/gtk/web_view_plugin.h"
 
 namespace tolva {
 

@@ -11,11 +11,14 @@ seconds=${1:-10}
 out=${TOLVA_FUZZ_DIR:-$root/build/fuzz}
 mkdir -p "$out"
 
-sources="$root/app/core/value.cc $root/app/core/debug_log.cc $root/app/core/text.cc $root/app/bridge/json_codec.cc \
+sources="$root/app/core/value.cc $root/app/core/debug_log.cc $root/app/core/text.cc $root/app/core/loose_values.cc $root/app/bridge/json_codec.cc \
   $root/app/bridge/bridge_dispatcher.cc $root/app/bridge/mcp_handlers.cc $root/app/bridge/js_bridge.cc \
   $root/app/bridge/web_origin.cc $root/app/bridge/script_message_relay.cc $root/app/mcp/config_document.cc \
   $root/app/mcp/config_fs.cc $root/app/mcp/config_paths.cc $root/app/mcp/config_writer.cc \
-  $root/app/mcp/mcp_indicator.cc"
+  $root/app/mcp/mcp_indicator.cc $root/app/badge/badge_aggregator.cc $root/app/badge/badge_service.cc \
+  $root/app/badge/set_badge_handler.cc $root/app/notifications/notification_request.cc \
+  $root/app/notifications/notification_service.cc $root/app/theme/set_theme_handler.cc \
+  $root/app/theme/theme_controller.cc $root/app/theme/color.cc"
 flags="-std=c++20 -O1 -w -fsanitize=fuzzer,address -I$root/app -I$root/tests"
 glib=$(pkg-config --cflags --libs glib-2.0)
 

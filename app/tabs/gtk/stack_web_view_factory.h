@@ -4,8 +4,8 @@
 
 #include <gtkmm/stack.h>
 
-#include "gtk/web_view_plugin.h"
-#include "tabs/web_view.h"
+#include "webview/gtk/web_view_plugin.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

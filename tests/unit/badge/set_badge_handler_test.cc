@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/fakes/fake_badge_backend.h"
+
 namespace tolva {
 namespace {
 
-class RecordingBackend : public BadgeBackend {
- public:
-  Task<void> set(int64_t count) override {
-    shown.push_back(count);
-    co_return;
-  }
-  Task<void> clear() override {
-    shown.push_back(0);
-    co_return;
-  }
-  std::vector<int64_t> shown;
-};
+using RecordingBackend = testing_support::RecordingBadgeBackend;
 
 class SetBadgeHandlerTest : public testing::Test {
  protected:
@@ -51,17 +42,6 @@ TEST_F(SetBadgeHandlerTest, RefusesWhatIsNotANonNegativeInteger) {
   EXPECT_EQ(run({{"count", "-0x2"}}), (ValueMap{{"ok", false}, {"error", "setBadge \"count\" must be >= 0"}}));
   EXPECT_TRUE(backend.shown.empty());
   EXPECT_TRUE(aggregator.counts().empty());
-}
-
-TEST(LooseInt, ReadsSignsBasesAndLimits) {
-  EXPECT_EQ(looseInt(Value("-3")), -3);
-  EXPECT_EQ(looseInt(Value("0XfF")), 255);
-  EXPECT_EQ(looseInt(Value("-9223372036854775808")), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(looseInt(Value("9223372036854775807")), std::numeric_limits<int64_t>::max());
-  EXPECT_FALSE(looseInt(Value("9223372036854775808")));
-  EXPECT_FALSE(looseInt(Value("1 2")));
-  EXPECT_FALSE(looseInt(Value("--1")));
-  EXPECT_FALSE(looseInt(Value(9223372036854775808.0)));
 }
 
 }  // namespace

@@ -39,71 +39,26 @@ class BridgeDispatcherTest : public ::testing::Test {
   }};
 };
 
-TEST(BridgeDispatcherCoercions, AsBool) {
-  struct Case {
-    Value value;
-    std::optional<bool> result;
-  } cases[] = {
-      {true, true},        {false, false},      {" TRUE \n", true}, {"False", false}, {"yes", std::nullopt},
-      {"", std::nullopt},  {1, std::nullopt},   {0, std::nullopt},  {1.0, std::nullopt}, {Value(), std::nullopt},
-      {ValueList{true}, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(BridgeDispatcher::_asBool(c.value), c.result) << c.value.debugString();
-}
-
-TEST(BridgeDispatcherCoercions, AsInt) {
-  struct Case {
-    Value value;
-    std::optional<int64_t> result;
-  } cases[] = {
-      {7, 7},
-      {7.0, 7},
-      {-2.0, -2},
-      {7.5, std::nullopt},
-      {1e300, std::nullopt},
-      {" 12 ", 12},
-      {"0x1F", 31},
-      {"0X1f", 31},
-      {"-0x10", -16},
-      {"-3", -3},
-      {"+4", 4},
-      {"12abc", std::nullopt},
-      {"1 2", std::nullopt},
-      {"", std::nullopt},
-      {"0x", std::nullopt},
-      {"-", std::nullopt},
-      {"1.0", std::nullopt},
-      {"9223372036854775807", INT64_MAX},
-      {"-9223372036854775808", INT64_MIN},
-      {"9223372036854775808", std::nullopt},
-      {true, std::nullopt},
-      {Value(), std::nullopt},
-      {ValueMap{}, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(BridgeDispatcher::_asInt(c.value), c.result) << c.value.debugString();
-}
-
 TEST(BridgeDispatcherCoercions, ErrHasOkThenError) {
   EXPECT_EQ(encodeJson(Value(BridgeDispatcher::_err("x"))), R"({"ok":false,"error":"x"})");
 }
 
-TEST_F(BridgeDispatcherTest, UnknownNamesAnswerWithTheName) {
-  EXPECT_EQ(call(dispatcher, "setbadge", "{}"), R"({"ok":false,"error":"unknown handler: setbadge"})");
-  // Handlers of other areas answer the same until they are added.
-  for (const char* name : {"showNotification", "setBadge", "setTheme"})
+TEST_F(BridgeDispatcherTest, TheTableHoldsTheEightNamesAndNothingElse) {
+  EXPECT_EQ(dispatcher.handlerNames(),
+            (std::vector<std::string>{"installMcp", "removeMcp", "mcpStatus", "setMcpStatus", "showNotification",
+                                      "setBadge", "openExternal", "setTheme"}));
+  for (const char* name : {"setbadge", "", "handlerNames", "installMcp "})
     EXPECT_EQ(call(dispatcher, name, "{}"), std::string(R"({"ok":false,"error":"unknown handler: )") + name + "\"}");
 }
 
-TEST_F(BridgeDispatcherTest, RegisteredHandlersSeeTheTabAndThrownErrorsAreWrapped) {
-  dispatcher.registerHandler("setBadge", [](const ValueMap& arguments, const std::string& tabId) -> Task<ValueMap> {
-    if (arguments.contains("boom")) throw std::runtime_error("disk on fire");
-    co_return ValueMap{{"ok", true}, {"tab", tabId}};
-  });
-  EXPECT_EQ(call(dispatcher, "setBadge", "{}", "tab-7"), R"({"ok":true,"tab":"tab-7"})");
-  EXPECT_EQ(call(dispatcher, "setBadge", R"({"boom":1})"), R"({"ok":false,"error":"setBadge failed: disk on fire"})");
-  EXPECT_EQ(dispatcher.handlerNames(),
-            (std::vector<std::string>{"installMcp", "removeMcp", "mcpStatus", "setMcpStatus", "openExternal",
-                                      "setBadge"}));
+TEST_F(BridgeDispatcherTest, HandlersWithoutTheirServiceFailWithTheirName) {
+  // This dispatcher was given no notifications, badge or theme services.
+  EXPECT_EQ(call(dispatcher, "setBadge", R"({"count":1})"),
+            R"({"ok":false,"error":"setBadge failed: the badge service is not available"})");
+  EXPECT_EQ(call(dispatcher, "showNotification", R"({"title":"t"})"),
+            R"({"ok":false,"error":"showNotification failed: the notification service is not available"})");
+  EXPECT_EQ(call(dispatcher, "setTheme", R"({"mode":"dark"})"),
+            R"({"ok":false,"error":"setTheme failed: the theme controller is not available"})");
 }
 
 TEST_F(BridgeDispatcherTest, OpenExternal) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/bridge_dispatcher.h"
+#include "bridge/js_bridge.h"
 #include "bridge/json_codec.h"
 #include "bridge/script_message_relay.h"
 #include "mcp/mcp_indicator.h"
@@ -49,15 +50,13 @@ TEST(BridgeUtf8, EveryCallSettlesWithValidUtf8) {
       .installerFactory =
           [&] { return std::make_unique<McpInstaller>(ConfigEnv{ConfigOs::linux, "/home/me", ""}, fs); },
   }};
-  ScriptMessageRelay relay;
-  for (const char* name : {"installMcp", "setMcpStatus", "mcpStatus"}) {
-    std::string handler = name;
-    relay.addHandler(handler, [&dispatcher, handler](ValueList arguments) -> Task<Value> {
-      co_return Value(co_await dispatcher.dispatch(handler, arguments.at(0).asMap(), "tab-0"));
-    });
-  }
+  ScriptMessageRelay relay([] { return std::string("https://app.tolva.ai"); },
+                           [&dispatcher](std::string name, ValueList arguments) -> Task<Value> {
+                             co_return Value(co_await dispatcher.dispatch(
+                                 std::move(name), normalizeBridgeArgs(arguments), "tab-0"));
+                           });
   auto handle = [&](const std::string& message) {
-    auto task = relay.handleMessage(message);
+    auto task = relay.handleMessage(message, "https://app.tolva.ai/specs");
     EXPECT_TRUE(task.done()) << message;
     EXPECT_TRUE(isUtf8(task.result())) << message;
     return task.result();

@@ -7,43 +7,73 @@
 namespace tolva {
 namespace {
 
-std::string handle(ScriptMessageRelay& relay, const std::string& message) {
-  auto task = relay.handleMessage(message);
+std::string handle(ScriptMessageRelay& relay, const std::string& message,
+                   std::optional<std::string> pageUrl = "https://app.tolva.ai/specs") {
+  auto task = relay.handleMessage(message, std::move(pageUrl));
   EXPECT_TRUE(task.done());
   return task.result();
 }
 
-TEST(ScriptMessageRelay, AnswersEveryMessageWithItsId) {
-  ScriptMessageRelay relay;
-  relay.addHandler("echo", [](ValueList arguments) -> Task<Value> {
-    co_return Value(ValueMap{{"ok", true}, {"args", Value(std::move(arguments))}});
-  });
-  relay.addHandler("boom", [](ValueList) -> Task<Value> { throw std::runtime_error("bad"); });
+// Echoes the name and arguments it was handed.
+Task<Value> echo(std::string name, ValueList arguments) {
+  co_return Value(ValueMap{{"ok", true}, {"name", name}, {"args", Value(std::move(arguments))}});
+}
+
+TEST(ScriptMessageRelay, ForwardsNameAndArgumentsAndAnswersWithTheId) {
+  ScriptMessageRelay relay([] { return std::string("https://app.tolva.ai"); }, echo);
   struct Case {
     std::string message;
     std::string reply;
   } cases[] = {
       {R"({"id":4,"name":"echo","args":[{"a":"</script>"},2]})",
-       R"({"id":4,"envelope":{"ok":true,"args":[{"a":"</script>"},2]}})"},
-      {R"({"id":5,"name":"echo"})", R"({"id":5,"envelope":{"ok":true,"args":[]}})"},
-      {R"({"id":6,"name":"nope","args":[]})", R"({"id":6,"envelope":{"ok":false,"error":"unknown handler: nope"}})"},
-      {R"({"id":7,"name":"boom","args":[]})", R"({"id":7,"envelope":{"ok":false,"error":"boom failed: bad"}})"},
+       R"({"id":4,"envelope":{"ok":true,"name":"echo","args":[{"a":"</script>"},2]}})"},
+      {R"({"id":5,"name":"anyName"})", R"({"id":5,"envelope":{"ok":true,"name":"anyName","args":[]}})"},
       {R"({"id":"x","name":7})", R"({"id":null,"envelope":{"ok":false,"error":"bridge call is not {id, name, args}"}})"},
       {R"(not json)", R"({"id":null,"envelope":{"ok":false,"error":"bridge call is not {id, name, args}"}})"},
   };
   for (const auto& c : cases) EXPECT_EQ(handle(relay, c.message), c.reply) << c.message;
-  EXPECT_EQ(ScriptMessageRelay::refusal(R"({"id":9})", "no"), R"({"id":9,"envelope":{"ok":false,"error":"no"}})");
+}
+
+TEST(ScriptMessageRelay, OnlyPagesOfTheServerOriginReachTheHandler) {
+  std::string serverBase = "https://App.Tolva.ai/";
+  int calls = 0;
+  ScriptMessageRelay relay([&] { return serverBase; }, [&](std::string name, ValueList arguments) {
+    ++calls;
+    return echo(std::move(name), std::move(arguments));
+  });
+  const std::string refused =
+      R"({"id":3,"envelope":{"ok":false,"error":"setBadge refused: the page bridge only answers pages of the server's own origin"}})";
+  const std::string message = R"({"id":3,"name":"setBadge","args":[]})";
+  for (std::optional<std::string> url :
+       {std::optional<std::string>("https://evil.example/specs"), std::optional<std::string>("http://app.tolva.ai/"),
+        std::optional<std::string>("https://app.tolva.ai:8443/"),
+        std::optional<std::string>("https://app.tolva.ai.evil.example/"),
+        std::optional<std::string>("file:///home/me/page.html"), std::optional<std::string>("about:blank"),
+        std::optional<std::string>()})
+    EXPECT_EQ(handle(relay, message, url), refused) << url.value_or("<none>");
+  // A refused page learns nothing about the shape of its message.
+  EXPECT_EQ(handle(relay, "not json", "https://evil.example/"),
+            R"({"id":null,"envelope":{"ok":false,"error":"the page bridge only answers pages of the server's own origin"}})");
+  EXPECT_EQ(calls, 0);
+
+  EXPECT_EQ(handle(relay, message, "https://app.tolva.ai:443/settings"),
+            R"({"id":3,"envelope":{"ok":true,"name":"setBadge","args":[]}})");
+  // The check follows the server base as it is now, not at construction.
+  serverBase = "https://evil.example";
+  EXPECT_EQ(handle(relay, message, "https://app.tolva.ai/specs"), refused);
+  EXPECT_EQ(handle(relay, message, "https://evil.example/x"),
+            R"({"id":3,"envelope":{"ok":true,"name":"setBadge","args":[]}})");
+  EXPECT_EQ(calls, 2);
 }
 
 // Above the limit a call is answered without being parsed, still with its
 // id when the text starts as the page script writes it, so the page's
 // promise settles; the handler never runs.
 TEST(ScriptMessageRelay, RefusesOversizedCallsWithoutParsingThem) {
-  ScriptMessageRelay relay;
   int calls = 0;
-  relay.addHandler("echo", [&calls](ValueList) -> Task<Value> {
+  ScriptMessageRelay relay([] { return std::string("https://app.tolva.ai"); }, [&calls](std::string, ValueList) {
     ++calls;
-    co_return Value(ValueMap{{"ok", true}});
+    return echo("echo", {});
   });
   auto callOfSize = [](const std::string& start, std::size_t size) {
     std::string message = start + R"("name":"echo","args":[")";
@@ -67,10 +97,12 @@ TEST(ScriptMessageRelay, RefusesOversizedCallsWithoutParsingThem) {
   };
   for (const auto& c : cases) EXPECT_EQ(handle(relay, c.message), c.reply) << c.message.substr(0, 30);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(handle(relay, callOfSize(R"({"id":13,)", kMaxBridgeMessageBytes)), R"({"id":13,"envelope":{"ok":true}})");
+  // A page of another origin learns only the size limit, never more.
+  EXPECT_EQ(handle(relay, callOfSize(R"({"id":14,)", tooLarge), "https://evil.example/"), refused("14", tooLarge));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(handle(relay, callOfSize(R"({"id":13,)", kMaxBridgeMessageBytes)).substr(0, 30),
+            R"({"id":13,"envelope":{"ok":true)");
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(ScriptMessageRelay::refusal(callOfSize(R"({"id":14,)", kMaxBridgeMessageBytes + 1), "no"),
-            R"({"id":14,"envelope":{"ok":false,"error":"no"}})");
 }
 
 TEST(BridgeScripts, EmbedTheOriginAsAQuotedString) {

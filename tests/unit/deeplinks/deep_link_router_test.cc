@@ -6,23 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "unit/fakes/fake_web_view.h"
+
 namespace tolva {
 namespace {
 
 using ::testing::ElementsAre;
 
-class RecordingController : public WebViewController {
- public:
-  Task<void> loadUrl(const std::string& url) override {
-    loaded.push_back(url);
-    co_return;
-  }
-  Task<void> goBack() override { co_return; }
-  Task<bool> canGoBack() override { co_return false; }
-  std::optional<std::string> currentUrl() const override { return std::nullopt; }
-  void addScriptHandler(const std::string&, ScriptHandler) override {}
-  std::vector<std::string> loaded;
-};
+using RecordingController = testing_support::FakeController;
 
 class FakeAppLinks : public AppLinksPlugin {
  public:
@@ -80,7 +71,7 @@ TEST(DeepLinkRouterTest, LaunchLinkIsLoadedAfterSubscribing) {
   EXPECT_TRUE(fixture.appLinks->listenedBeforeQuery);
   fixture.appLinks->initialLink.complete("tolva://specs/abc?x=1#top");
   ASSERT_TRUE(started.done());
-  EXPECT_THAT(fixture.controller.loaded, ElementsAre("https://app.tolva.ai/specs/abc?x=1#top"));
+  EXPECT_THAT(fixture.controller.loads, ElementsAre("https://app.tolva.ai/specs/abc?x=1#top"));
   EXPECT_EQ(fixture.shown, 1);
   EXPECT_THAT(fixture.lines,
               ElementsAre("[deeplink] getInitialLink => tolva://specs/abc?x=1#top",
@@ -96,7 +87,7 @@ TEST(DeepLinkRouterTest, StreamLinksAreLoggedResolvedAndLoaded) {
   fixture.appLinks->onLink("tolva://specs/x");
   fixture.appLinks->onError("broken pipe");
   fixture.appLinks->onLink("https://specs/ignored");  // another scheme: logged only
-  EXPECT_THAT(fixture.controller.loaded, ElementsAre("https://app.tolva.ai/specs/x"));
+  EXPECT_THAT(fixture.controller.loads, ElementsAre("https://app.tolva.ai/specs/x"));
   EXPECT_THAT(fixture.lines,
               ElementsAre("[deeplink] getInitialLink => null", "[deeplink] stream event: tolva://specs/x",
                           "[deeplink] resolve(tolva://specs/x, base=https://app.tolva.ai) => https://app.tolva.ai/specs/x",
@@ -114,7 +105,7 @@ TEST(DeepLinkRouterTest, OverlongLinksAreRefusedAndLoggedBySize) {
   fixture.appLinks->initialLink.complete(tooLong);
   fixture.appLinks->onLink(std::string(4 << 20, 'b'));
   fixture.appLinks->onLink(longest);
-  EXPECT_THAT(fixture.controller.loaded, ElementsAre("https://app.tolva.ai/" + longest.substr(8)));
+  EXPECT_THAT(fixture.controller.loads, ElementsAre("https://app.tolva.ai/" + longest.substr(8)));
   const std::string refusedLaunch = "(a link of " + std::to_string(kMaxDeepLinkBytes + 1) + " bytes)";
   const std::string refusedStream = "(a link of " + std::to_string(4 << 20) + " bytes)";
   ASSERT_EQ(fixture.lines.size(), 6u);
@@ -136,7 +127,7 @@ TEST(DeepLinkRouterTest, WaitsForAWebViewAndLoadsOnlyTheNewestLink) {
   EXPECT_EQ(router->pendingDeepLink(), "https://app.tolva.ai/specs/second");
   fixture.hasController = true;
   fixture.drawFrame();
-  EXPECT_THAT(fixture.controller.loaded, ElementsAre("https://app.tolva.ai/specs/second"));
+  EXPECT_THAT(fixture.controller.loads, ElementsAre("https://app.tolva.ai/specs/second"));
   EXPECT_EQ(router->pendingDeepLink(), std::nullopt);
   EXPECT_TRUE(fixture.frameCallbacks.empty());
 }
@@ -155,7 +146,7 @@ TEST(DeepLinkRouterTest, BadBaseFailsTheLaunchLinkButNotTheStream) {
   fixture.appLinks->onLink("tolva://specs/abc");  // reported, not thrown into the stream
   fixture.base = "https://app.tolva.ai";
   fixture.appLinks->onLink("tolva://specs/ok");
-  EXPECT_THAT(fixture.controller.loaded, ElementsAre("https://app.tolva.ai/specs/ok"));
+  EXPECT_THAT(fixture.controller.loads, ElementsAre("https://app.tolva.ai/specs/ok"));
 }
 
 TEST(DeepLinkRouterTest, FailingLaunchQueryIsLoggedAndStopEndsTheSubscription) {

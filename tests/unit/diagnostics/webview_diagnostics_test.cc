@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unit/fakes/fake_web_view.h"
+
 namespace tolva {
 namespace {
 
@@ -60,13 +62,7 @@ TEST(WebViewDiagnostics, LongLinesAreCutWithAMark) {
 TEST(WebViewDiagnostics, EventsGoToTheSink) {
   std::vector<std::string> lines;
   WebViewDiagnostics diagnostics("wv", [&](const std::string& line) { lines.push_back(line); });
-  struct NullController : WebViewController {
-    Task<void> loadUrl(const std::string&) override { co_return; }
-    Task<void> goBack() override { co_return; }
-    Task<bool> canGoBack() override { co_return false; }
-    std::optional<std::string> currentUrl() const override { return std::nullopt; }
-    void addScriptHandler(const std::string&, ScriptHandler) override {}
-  } controller;
+  testing_support::FakeController controller;
   diagnostics.onLoadStart(controller, std::nullopt);
   diagnostics.onConsoleMessage(controller, {"WARNING", "w"});
   EXPECT_EQ(lines, (std::vector<std::string>{"[wv] loadStart: null", "[wv] console.WARNING: w"}));

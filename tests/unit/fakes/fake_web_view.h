@@ -1,12 +1,11 @@
 #pragma once
 // A recording fake of the web view seam: no engine, events raised by hand.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva::testing_support {
 
@@ -17,7 +16,7 @@ class FakeController : public WebViewController {
   bool canGoBackAnswer = false;
   bool failCanGoBack = false;
   std::optional<std::string> url;
-  std::map<std::string, ScriptHandler> handlers;
+  ScriptHandler scriptHandler;
 
   Task<void> loadUrl(const std::string& target) override {
     loads.push_back(target);
@@ -32,7 +31,7 @@ class FakeController : public WebViewController {
     co_return canGoBackAnswer;
   }
   std::optional<std::string> currentUrl() const override { return url; }
-  void addScriptHandler(const std::string& name, ScriptHandler handler) override { handlers[name] = std::move(handler); }
+  void setScriptHandler(ScriptHandler handler) override { scriptHandler = std::move(handler); }
 };
 
 struct FakeWebView {

@@ -2,30 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
+
+#include "unit/fakes/fake_preferences_store.h"
 
 namespace tolva {
 namespace {
 
-class FakePreferences : public PreferencesStore {
- public:
-  std::map<std::string, std::string> values;
-  int writes = 0;
-  bool failWrites = false;
-
-  std::optional<std::string> getString(const std::string& key) const override {
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  Task<void> setString(const std::string& key, const std::string& value) override {
-    ++writes;
-    if (failWrites) throw std::runtime_error("disk full");
-    values[key] = value;
-    co_return;
-  }
-};
+using testing_support::FakePreferences;
 
 std::unique_ptr<ServerConfig> load(FakePreferences& store) {
   auto task = ServerConfig::load(store);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tabs/new_window_routing.h"
+#include "unit/fakes/fake_web_view.h"
 #include "widget/shell/widget_helpers.h"
 
 namespace tolva {
@@ -13,14 +14,7 @@ namespace {
 
 using testing::runUntil;
 
-class NullController : public WebViewController {
- public:
-  Task<void> loadUrl(const std::string&) override { co_return; }
-  Task<void> goBack() override { co_return; }
-  Task<bool> canGoBack() override { co_return false; }
-  std::optional<std::string> currentUrl() const override { return std::nullopt; }
-  void addScriptHandler(const std::string&, ScriptHandler) override {}
-};
+using NullController = testing_support::FakeController;
 
 class FakeWebView : public PlatformWebView {
  public:

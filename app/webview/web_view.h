@@ -38,9 +38,13 @@ struct CreateWindowRequest {
   int windowId = 0;
 };
 
-// A named handler the page can call: receives the call's argument list and
-// completes with the value the page's promise resolves to.
-using ScriptHandler = std::function<Task<Value>(ValueList arguments)>;
+// The page bridge's entry on a web view: receives the handler name and the
+// argument list of each page call as the page sent them, and completes with
+// the value the page's promise resolves to.
+using ScriptHandler = std::function<Task<Value>(std::string name, ValueList arguments)>;
+
+// The current server base URL; only pages of its origin reach the bridge.
+using TrustedBase = std::function<std::string()>;
 
 class WebViewController {
  public:
@@ -50,7 +54,9 @@ class WebViewController {
   virtual Task<bool> canGoBack() = 0;
   // The URL of the document currently shown, if any.
   virtual std::optional<std::string> currentUrl() const = 0;
-  virtual void addScriptHandler(const std::string& name, ScriptHandler handler) = 0;
+  // Routes every page-bridge call of this view to `handler`, replacing the
+  // previous one. The view keeps no list of names of its own.
+  virtual void setScriptHandler(ScriptHandler handler) = 0;
 };
 
 struct WebViewEvents {
@@ -100,7 +106,7 @@ struct WebViewCreateParams {
   std::optional<std::string> initialUrl;  // ignored when adopting a window
   std::optional<int> windowId;            // adopt the window a page opened
   // The current server base; the page bridge answers only its origin.
-  std::function<std::string()> trustedBase;
+  TrustedBase trustedBase;
   WebViewEvents events;
 };
 

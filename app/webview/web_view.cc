@@ -1,4 +1,4 @@
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

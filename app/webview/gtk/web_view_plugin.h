@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "tabs/web_view.h"
+#include "webview/web_view.h"
 
 namespace tolva {
 

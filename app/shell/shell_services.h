@@ -1,0 +1,132 @@
+#pragma once
+// ShellServices: the wiring of the whole application, without a widget.
+//
+// It owns the tab model, the web view host, the one bridge dispatcher and
+// the services behind the bridge (badge aggregation, notifications, the
+// window theme channel, the MCP indicator), the update service, deep links
+// and the registration of the MCP entry action, and offers the operations
+// that the tab strip, the menus, the tray and the pages reach. The web shell
+// page (gtk/web_shell_page.h) keeps one as a member, builds widgets over
+// it, and lends it the few things only widgets can do (ShellViewSeams), so
+// every behaviour of the shell can be unit-tested with fakes.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "badge/badge_aggregator.h"
+#include "badge/native_dock_badge_backend.h"
+#include "bridge/bridge_dispatcher.h"
+#include "channels/binary_messenger.h"
+#include "core/task.h"
+#include "deeplinks/deep_link_router.h"
+#include "diagnostics/webview_diagnostics.h"
+#include "notifications/local_notification_presenter.h"
+#include "notifications/notification_service.h"
+#include "settings/server_config.h"
+#include "shell/mcp_entry_actions.h"
+#include "tabs/tabs_controller.h"
+#include "tabs/webview_host.h"
+#include "theme/native_theme_channel.h"
+#include "theme/theme_controller.h"
+#include "tray/native_window_controller.h"
+#include "updater/update_service.h"
+#include "webview/web_view.h"
+
+namespace tolva {
+
+class AppLinksPlugin;
+class AutoUpdaterBackend;
+class NotificationsPlugin;
+class McpIndicatorController;
+class UrlLauncher;
+
+// The platform services the shell uses; every slot may be empty when the
+// platform lacks the service, and the shell goes on without it.
+struct ShellPlatform {
+  std::shared_ptr<AppLinksPlugin> appLinks;
+  std::shared_ptr<AutoUpdaterBackend> autoUpdater;
+  std::shared_ptr<NotificationsPlugin> notifications;
+  std::shared_ptr<UrlLauncher> urlLauncher;
+  // Creates the tabs' web views; it must outlive the shell.
+  WebViewFactory* webViews = nullptr;
+};
+
+// What the page's widgets do for the shell. Every seam is required.
+struct ShellViewSeams {
+  // Runs the callback once, after the next frame has been drawn.
+  std::function<void(std::function<void()>)> runAfterNextFrame;
+  // False once the page has left the user interface.
+  std::function<bool()> isMounted;
+  // Shows the sign-in popup for a page's window request (new_window_routing.h).
+  std::function<Task<bool>(const CreateWindowRequest&)> showSignInPopup;
+};
+
+class ShellServices {
+ public:
+  // `config`, `theme`, `entryActions` and `messenger` outlive the shell.
+  ShellServices(ServerConfig& config, ThemeController& theme, McpEntryActions& entryActions,
+                BinaryMessenger& messenger, ShellPlatform platform, ShellViewSeams view);
+  ~ShellServices();
+  ShellServices(const ShellServices&) = delete;
+  ShellServices& operator=(const ShellServices&) = delete;
+
+  // Starts, without waiting, what the shell runs in the background:
+  // notification set-up, the deep-link subscription and the updater.
+  void start();
+
+  ServerConfig& config() { return config_; }
+  ThemeController& theme() { return theme_; }
+  TabsController& tabs() { return tabs_; }
+  McpIndicatorController& mcpIndicator() { return dispatcher_.mcpIndicator(); }
+  const WebViewDiagnostics& popupDiagnostics() const { return popupDiagnostics_; }
+  // The active tab's web view controller, or null before it exists.
+  WebViewController* activeController() const;
+
+  // Loads the MCP setup page in the active tab (or a new tab when no web
+  // view exists yet) and brings the window to the front.
+  void openMcpSurface();
+  void snoozeMcpIndicator();
+  void goBack();
+  void startWindowDrag();
+  void quit();
+  // The "Check for Updates…" item; failures reach the caller.
+  Task<void> checkForUpdates();
+  // A page's request to open a window: the sign-in popup or a new tab.
+  Task<bool> openWindow(const CreateWindowRequest& request);
+  // A clicked notification's target loads in the active tab.
+  void openNotificationTarget(const std::optional<std::string>& target);
+
+ private:
+  void onConfigChanged();
+  Task<void> presentNotification(NotificationRequest request);
+  Task<void> initializeNotifications();
+
+  ServerConfig& config_;
+  ThemeController& theme_;
+  // Keeps the plug-ins alive for the services that hold them by reference.
+  ShellPlatform platform_;
+  ShellViewSeams view_;
+  NativeWindowController nativeWindow_;
+  WebViewDiagnostics tabDiagnostics_{"wv"};
+  WebViewDiagnostics popupDiagnostics_{"wv-popup"};
+  TabsController tabs_;
+  NativeDockBadgeBackend dockBadge_;
+  BadgeService badgeService_{dockBadge_};
+  BadgeAggregator badges_{badgeService_};
+  PlatformNativeThemeChannel nativeTheme_;
+  std::unique_ptr<LocalNotificationPresenter> notificationPresenter_;
+  NotificationService notifications_;
+  UpdateService updates_;
+  // Declared before the host: web views must go before the dispatcher.
+  BridgeDispatcher dispatcher_;
+  std::unique_ptr<WebViewHost> host_;
+  std::unique_ptr<DeepLinkRouter> deepLinks_;
+  // Declared last, so they are the first to go: after that no tray click
+  // and no change of the server base reaches the shell.
+  McpEntryActions::Registration entryRegistration_;
+  ScopedListener configListener_;
+};
+
+}  // namespace tolva
