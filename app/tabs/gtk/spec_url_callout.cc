@@ -68,7 +68,13 @@ SpecUrlCallout::SpecUrlCallout(SpecUrlCalloutActions actions) : actions_(std::mo
   });
   add_controller(motion);
 
+  // The callout takes its presses for itself: a popover passes its events
+  // on to its parent, and the chip's drag source would otherwise start a
+  // drag from a click with a slight movement, which cancels the click.
   auto click = Gtk::GestureClick::create();
+  click->signal_pressed().connect([click = click.get()](int, double, double) {
+    click->set_state(Gtk::EventSequenceState::CLAIMED);
+  });
   click->signal_released().connect([this](int, double, double) {
     if (actions_.onClick) actions_.onClick();
   });
