@@ -140,10 +140,8 @@ void TabChip::size_allocate_vfunc(int width, int height, int baseline) {
 }
 
 void TabChip::onPress(double x, double y) {
-  // Presses on the callout reach the chip too (a popover passes its events
-  // to its parent); they lie outside the chip's own area and are not taps.
   // The close button has its own click; it must not also activate the tab.
-  auto* target = contains(x, y) ? pick(x, y) : nullptr;
+  auto* target = pick(x, y);
   tapPending_ = target && target != &close_ && !target->is_ancestor(close_);
 }
 

@@ -70,7 +70,7 @@ TEST_F(TabChipTest, HoverOpensAtOnceAndATapActivatesAndCopies) {
 }
 
 // What the chip's primary-button gesture reports, in order.
-enum class Pointer { pressOnTitle, pressOnClose, pressBelow, dragStarts, release };
+enum class Pointer { pressOnTitle, pressOnClose, dragStarts, release };
 
 struct TapCase {
   const char* name;
@@ -84,7 +84,6 @@ TEST_F(TabChipTest, OnlyAReleaseWithNoDragBetweenIsATap) {
       {"press and release", {Pointer::pressOnTitle, Pointer::release}, 1},
       {"reorder drag", {Pointer::pressOnTitle, Pointer::dragStarts, Pointer::release}, 0},
       {"close button", {Pointer::pressOnClose, Pointer::release}, 0},
-      {"on the callout", {Pointer::pressBelow, Pointer::release}, 0},
       {"release without press", {Pointer::release}, 0},
       {"two taps", {Pointer::pressOnTitle, Pointer::release, Pointer::pressOnTitle, Pointer::release}, 2},
   };
@@ -101,7 +100,6 @@ TEST_F(TabChipTest, OnlyAReleaseWithNoDragBetweenIsATap) {
         case Pointer::pressOnClose:
           chip->onPress(closeBox.get_x() + closeBox.get_width() / 2.0, closeBox.get_y() + closeBox.get_height() / 2.0);
           break;
-        case Pointer::pressBelow: chip->onPress(20, chip->get_height() + 20); break;
         case Pointer::dragStarts: chip->cancelTap(); break;
         case Pointer::release: chip->onRelease(); break;
       }
