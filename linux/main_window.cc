@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "application_membership.h"
 #include "channels/gtk_window_appearance.h"
 #include "channels/portal_color_scheme.h"
 #include "channels/unity_launcher_entry.h"
@@ -10,7 +11,7 @@ namespace tolva {
 
 MainWindow::MainWindow(Gtk::Application& application, std::shared_ptr<AppLinksPlugin> appLinks)
     : content_(Gtk::Orientation::VERTICAL) {
-  gtk_window_set_application(GTK_WINDOW(gobj()), application.gobj());
+  keepInApplicationWhileHidden(*this, application);
   set_title("Tolva AI");
   set_default_size(1280, 820);
   // An empty title bar widget: the content reaches the top edge and the

@@ -18,7 +18,8 @@ void registerPlugins(PluginRegistry& registry) {
   registry.autoUpdater =
       std::make_shared<AppcastUpdaterBackend>(defaultUpdaterSettings(), std::make_shared<SoupUpdateFetcher>(),
                                               std::make_shared<GtkUpdatePresenter>(notifications, urlLauncher));
-  registry.webViews = std::make_shared<WebKitWebViewPlugin>(defaultWebDataDirectory(), defaultWebCacheDirectory());
+  registry.webViews =
+      std::make_shared<WebKitWebViewPlugin>(defaultWebDataDirectory(), defaultWebCacheDirectory(), urlLauncher);
   registry.notifications = notifications;
   registry.preferences = std::make_shared<KeyFilePreferencesPlugin>(defaultPreferencesPath());
   registry.tray = std::make_shared<StatusNotifierTrayPlugin>();

@@ -5,6 +5,8 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 
+#include "settings/server_base_check.h"
+
 namespace tolva {
 
 ServerBaseDialog::ServerBaseDialog(Gtk::Window& parent, ServerConfig& config) : parent_(parent), config_(config) {
@@ -54,6 +56,11 @@ ServerBaseDialog::ServerBaseDialog(Gtk::Window& parent, ServerConfig& config) : 
   entry_.set_placeholder_text(kProductionServerBase);
   entry_.set_hexpand(true);
   entry_.signal_activate().connect([this] { detach(apply(entry_.get_text())); });
+  entry_.signal_changed().connect([this] { checkField(); });
+  problem_.add_css_class("error");
+  problem_.set_xalign(0);
+  problem_.set_wrap(true);
+  problem_.set_max_width_chars(1);  // wrap at the dialog's width, not the text's
 
   presets_.set_spacing(8);
   production_.signal_clicked().connect([this] { entry_.set_text(kProductionServerBase); });
@@ -64,8 +71,19 @@ ServerBaseDialog::ServerBaseDialog(Gtk::Window& parent, ServerConfig& config) : 
   content_.set_spacing(12);
   content_.set_margin(18);
   content_.append(entry_);
+  content_.append(problem_);
   content_.append(presets_);
   set_child(content_);
+  checkField();
+}
+
+void ServerBaseDialog::checkField() {
+  const auto problem = serverBaseProblem(entry_.get_text());
+  problem_.set_text(problem.value_or(""));
+  problem_.set_visible(problem.has_value());
+  if (problem) entry_.add_css_class("error");
+  else entry_.remove_css_class("error");
+  save_.set_sensitive(!problem);
 }
 
 ServerBaseDialog::~ServerBaseDialog() {
@@ -74,6 +92,7 @@ ServerBaseDialog::~ServerBaseDialog() {
 }
 
 Task<void> ServerBaseDialog::apply(std::string text) {
+  if (serverBaseProblem(text)) co_return;
   auto alive = alive_;
   co_await config_.update(std::move(text));
   if (*alive && get_visible()) close();

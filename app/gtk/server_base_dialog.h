@@ -1,9 +1,11 @@
 #pragma once
 // The server base dialog: shows the server base URL and lets the user
-// change it. "Production" and "Staging" only fill the field; "Save" or
-// Return applies the field's text through ServerConfig::update (which
-// trims it and ignores an empty or unchanged value) and closes the dialog
-// once the update has completed. "Cancel", Escape or a click on the window
+// change it. "Production" and "Staging" only fill the field. While the
+// field holds no absolute http(s) URL with a host, a line under it says
+// why and "Save" and Return do nothing. Otherwise "Save" or Return applies
+// the field's text through ServerConfig::update (which trims it and
+// ignores an unchanged value) and closes the dialog once the update has
+// completed. "Cancel", Escape or a click on the window
 // behind close it without changes.
 
 #include <gtkmm/box.h>
@@ -11,6 +13,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/headerbar.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
 #include <memory>
@@ -25,7 +28,8 @@ class ServerBaseDialog : public Gtk::Window {
   ServerBaseDialog(Gtk::Window& parent, ServerConfig& config);
   ~ServerBaseDialog() override;
 
-  // Applies `text` as the new base, then closes the dialog if still open.
+  // Applies `text` as the new base, then closes the dialog if still open;
+  // does nothing while `text` is not a base that can be saved.
   Task<void> apply(std::string text);
 
   Gtk::Entry& entry() { return entry_; }
@@ -33,10 +37,14 @@ class ServerBaseDialog : public Gtk::Window {
   Gtk::Button& stagingButton() { return staging_; }
   Gtk::Button& cancelButton() { return cancel_; }
   Gtk::Button& saveButton() { return save_; }
+  // Why the field's text cannot be saved; hidden while it can.
+  Gtk::Label& problemLabel() { return problem_; }
   // What the parent's click guard runs for a press outside the dialog.
   void pressOutside();
 
  private:
+  void checkField();
+
   Gtk::Window& parent_;
   ServerConfig& config_;
   Gtk::HeaderBar header_;
@@ -44,6 +52,7 @@ class ServerBaseDialog : public Gtk::Window {
   Gtk::Button save_{"Save"};
   Gtk::Box content_{Gtk::Orientation::VERTICAL};
   Gtk::Entry entry_;
+  Gtk::Label problem_;
   Gtk::Box presets_{Gtk::Orientation::HORIZONTAL};
   Gtk::Button production_{"Production"};
   Gtk::Button staging_{"Staging"};

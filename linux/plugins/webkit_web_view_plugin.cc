@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "plugins/external_scheme_policy.h"
 #include "plugins/webkit_console_hook.h"
 #include "plugins/webkit_script_bridge.h"
 
@@ -132,6 +133,10 @@ class WebKitView : public PlatformWebView {
     connect("create", +[](WebKitWebView* view, WebKitNavigationAction* action, WebKitView* self) -> GtkWidget* {
       return self->onCreate(view, action);
     });
+    connect("decide-policy", +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 WebKitView* self) -> gboolean {
+      return handOverExternalScheme(decision, type, self->plugin_.urlLauncher());
+    });
     connect("close", +[](WebKitWebView*, WebKitView* self) {
       if (self->events_.onCloseWindow) self->events_.onCloseWindow(self->controller_);
     });
@@ -211,7 +216,9 @@ std::string folderUnder(const char* base, const char* name) {
 std::string defaultWebDataDirectory() { return folderUnder(g_get_user_data_dir(), "tolva"); }
 std::string defaultWebCacheDirectory() { return folderUnder(g_get_user_cache_dir(), "tolva"); }
 
-WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory) {
+WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory,
+                                         std::shared_ptr<UrlLauncher> urlLauncher)
+    : urlLauncher_(std::move(urlLauncher)) {
   session_ = webkit_network_session_new(dataDirectory.c_str(), cacheDirectory.c_str());
   WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
   webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);

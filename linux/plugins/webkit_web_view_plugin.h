@@ -7,14 +7,17 @@
 #include <map>
 #include <string>
 
+#include "bridge/url_launcher.h"
 #include "webview/gtk/web_view_plugin.h"
 
 namespace tolva {
 
 class WebKitWebViewPlugin : public WebViewPlugin {
  public:
-  // Data and cache folders of the persistent session.
-  WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory);
+  // Data and cache folders of the persistent session; the launcher opens
+  // the links of other schemes that the pages' users click (may be null).
+  WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory,
+                      std::shared_ptr<UrlLauncher> urlLauncher = nullptr);
   ~WebKitWebViewPlugin() override;
 
   std::unique_ptr<PlatformWebView> createWebView(WebViewCreateParams params) override;
@@ -26,10 +29,12 @@ class WebKitWebViewPlugin : public WebViewPlugin {
 
   WebKitSettings* settings() const { return settings_; }
   WebKitNetworkSession* session() const { return session_; }
+  const std::shared_ptr<UrlLauncher>& urlLauncher() const { return urlLauncher_; }
 
  private:
   WebKitNetworkSession* session_;
   WebKitSettings* settings_;
+  std::shared_ptr<UrlLauncher> urlLauncher_;
   std::map<int, WebKitWebView*> pendingWindows_;
   WebKitWebView* processAnchor_ = nullptr;  // weak: a living tab view
   int nextWindowId_ = 1;

@@ -294,9 +294,10 @@ def test_dialog_closed_without_a_new_base_changes_nothing(server, profile, launc
     client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs$")
     window = main_window_id()
     saved = profile.preferences.read_text()
-    # Escape; then an emptied field saved with Return; then the current base
-    # with blanks around it.
-    for keys in (["Escape"], ["ctrl+a", "BackSpace", "Return"], ["Home", "space", "End", "space", "Return"]):
+    # Escape; then an emptied field, which Return cannot save, left with
+    # Escape; then the current base with blanks around it.
+    for keys in (["Escape"], ["ctrl+a", "BackSpace", "Return", "Escape"],
+                 ["Home", "space", "End", "space", "Return"]):
         send_keys(window, "ctrl+comma")
         dialog = wait_until(lambda: (window_ids("Server base URL") or [None])[0], message="the server base dialog")
         send_keys(dialog, *keys)

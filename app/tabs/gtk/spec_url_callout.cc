@@ -1,9 +1,18 @@
 #include "tabs/gtk/spec_url_callout.h"
 
 #include <gtkmm/eventcontrollermotion.h>
-#include <gtkmm/gestureclick.h>
 
 namespace tolva {
+namespace {
+
+guint surfaceEventSignal() {
+  // A class's signals are known once the class is loaded; the first callout
+  // may come before the first surface.
+  static const guint id = (g_type_class_ref(GDK_TYPE_SURFACE), g_signal_lookup("event", GDK_TYPE_SURFACE));
+  return id;
+}
+
+}  // namespace
 
 SpecUrlCallout::SpecUrlCallout(SpecUrlCalloutActions actions) : actions_(std::move(actions)) {
   add_css_class("spec-callout");
@@ -68,11 +77,49 @@ SpecUrlCallout::SpecUrlCallout(SpecUrlCalloutActions actions) : actions_(std::mo
   });
   add_controller(motion);
 
-  auto click = Gtk::GestureClick::create();
-  click->signal_released().connect([this](int, double, double) {
-    if (actions_.onClick) actions_.onClick();
-  });
-  add_controller(click);
+  // Clicks are read from the callout's own surface, not from a gesture. On
+  // X11, GTK shares one pointer focus between a window and its popovers,
+  // and the main window's leave event (which X sends after the callout's
+  // enter) clears it: a press on the callout that follows without a motion
+  // is then routed into the main window and the click is lost. The
+  // surface's own events do not depend on that bookkeeping. A hook runs
+  // before GTK's handler, which stops every emission. Seen with GTK 4.8;
+  // a gesture will do again once popovers keep their own pointer focus.
+  eventHook_ = g_signal_add_emission_hook(surfaceEventSignal(), 0, &SpecUrlCallout::onSurfaceEvent, this, nullptr);
+}
+
+SpecUrlCallout::~SpecUrlCallout() {
+  g_signal_remove_emission_hook(surfaceEventSignal(), eventHook_);
+}
+
+gboolean SpecUrlCallout::onSurfaceEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+  auto* self = static_cast<SpecUrlCallout*>(data);
+  // Every surface's events pass here; only this callout's own matter.
+  if (count >= 2 && g_value_get_object(&values[0]) == gtk_native_get_surface(GTK_NATIVE(self->gobj()))) {
+    self->onButton(static_cast<GdkEvent*>(g_value_peek_pointer(&values[1])));
+  }
+  return TRUE;  // stay installed
+}
+
+void SpecUrlCallout::onButton(GdkEvent* event) {
+  if (!event) return;
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_BUTTON_PRESS && type != GDK_BUTTON_RELEASE) return;
+  if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return;
+  if (type == GDK_BUTTON_PRESS) {
+    pressed_ = true;
+    return;
+  }
+  if (!pressed_) return;
+  pressed_ = false;
+  // A press dragged off the card and released elsewhere is no click.
+  double x = 0, y = 0;
+  GdkSurface* surface = gdk_event_get_surface(event);
+  if (!gdk_event_get_position(event, &x, &y) || x < 0 || y < 0 || x >= gdk_surface_get_width(surface) ||
+      y >= gdk_surface_get_height(surface)) {
+    return;
+  }
+  if (actions_.onClick) actions_.onClick();
 }
 
 void SpecUrlCallout::showContent(const std::string& url, bool copied) {

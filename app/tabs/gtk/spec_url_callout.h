@@ -26,6 +26,7 @@ struct SpecUrlCalloutActions {
 class SpecUrlCallout : public Gtk::Popover {
  public:
   explicit SpecUrlCallout(SpecUrlCalloutActions actions);
+  ~SpecUrlCallout() override;
 
   // Shows the copy offer for `url`, or the confirmation when `copied`.
   void showContent(const std::string& url, bool copied);
@@ -33,7 +34,12 @@ class SpecUrlCallout : public Gtk::Popover {
   std::string urlText() const { return url_.get_text(); }
 
  private:
+  static gboolean onSurfaceEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer self);
+  void onButton(GdkEvent* event);
+
   SpecUrlCalloutActions actions_;
+  gulong eventHook_ = 0;
+  bool pressed_ = false;
   // Both contents take the same room, so the card does not shrink under
   // the pointer when "Copied" replaces the offer.
   Gtk::Stack content_;

@@ -85,14 +85,14 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   content_.set_parent(*this);
   callout_.set_parent(*this);
 
+  // A tap acts on release, and only when no drag started in between: a
+  // reorder drag must neither activate its tab nor copy its URL.
   auto press = Gtk::GestureClick::create();
   press->set_button(GDK_BUTTON_PRIMARY);
-  press->signal_pressed().connect([this](int, double x, double y) {
-    // The close button has its own click; it must not also activate the tab.
-    auto* target = pick(x, y);
-    if (target && (target == &close_ || target->is_ancestor(close_))) return;
-    onChipTap();
-  });
+  press->signal_pressed().connect([this](int, double x, double y) { onPress(x, y); });
+  press->signal_released().connect([this](int, double, double) { onRelease(); });
+  // A drag source that takes the sequence over cancels this gesture.
+  press->signal_cancel().connect([this](const Gdk::EventSequence*) { cancelTap(); });
   add_controller(press);
 
   auto motion = Gtk::EventControllerMotion::create();
@@ -138,6 +138,20 @@ void TabChip::size_allocate_vfunc(int width, int height, int baseline) {
   callout_.set_offset(0, 4);
   callout_.present();
 }
+
+void TabChip::onPress(double x, double y) {
+  // The close button has its own click; it must not also activate the tab.
+  auto* target = pick(x, y);
+  tapPending_ = target && target != &close_ && !target->is_ancestor(close_);
+}
+
+void TabChip::onRelease() {
+  if (!tapPending_) return;
+  tapPending_ = false;
+  onChipTap();
+}
+
+void TabChip::cancelTap() { tapPending_ = false; }
 
 void TabChip::onChipTap() {
   if (actions_.onTap) actions_.onTap();

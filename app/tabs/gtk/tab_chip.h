@@ -1,7 +1,8 @@
 #pragma once
 // TabChip: one tab in the tab strip. Shows the title, marks the active tab,
-// activates its tab on a press, offers a close button and, for spec pages,
-// a hover callout that copies the tab's URL.
+// activates its tab on a tap (a press and release with no drag between),
+// offers a close button and, for spec pages, a hover callout that copies
+// the tab's URL.
 //
 // Callout timing: it opens at once when the pointer enters the chip or the
 // callout, and closes 150 ms after the pointer has left both, so the
@@ -60,6 +61,12 @@ class TabChip : public Gtk::Widget {
   // What the chip's pointer controllers run; public so the behaviour can be
   // driven without synthesising pointer events.
   void onChipTap();
+  // The press, release and drag start of the chip's primary button, in the
+  // chip's coordinates; a release after a press on the chip (not on its
+  // close button) with no drag started in between is a tap.
+  void onPress(double x, double y);
+  void onRelease();
+  void cancelTap();
   void onEnter(HoverArea area);
   void onExit(HoverArea area);
   void copy(const std::string& url);
@@ -84,6 +91,7 @@ class TabChip : public Gtk::Widget {
   bool hoverChip_ = false;
   bool hoverCallout_ = false;
   bool copied_ = false;
+  bool tapPending_ = false;
   std::unique_ptr<PendingTimer> hideTimer_;
   std::unique_ptr<PendingTimer> copiedTimer_;
 

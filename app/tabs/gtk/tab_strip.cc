@@ -131,6 +131,7 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
 }
 
 TabStrip::~TabStrip() {
+  if (scrollTick_) chipRow_.remove_tick_callback(scrollTick_);
   Gtk::StyleContext::remove_provider_for_display(get_display(), css_);
   for (auto& [id, chip] : chips_) chipRow_.remove(*chip);
 }
@@ -181,6 +182,7 @@ void TabStrip::rebuild() {
       source->signal_drag_begin().connect([this, id, chipWidget = chip.get(), source = source.get()](
                                               const Glib::RefPtr<Gdk::Drag>&) {
         draggedTabId_ = id;
+        chipWidget->cancelTap();
         // The chip travels with the pointer as it looks, without a lifted look.
         source->set_icon(Gtk::WidgetPaintable::create(*chipWidget), chipWidget->get_width() / 2,
                          chipWidget->get_height() / 2);
@@ -198,6 +200,39 @@ void TabStrip::rebuild() {
   chips_ = std::move(kept);
 
   back_.set_sensitive(tabs_.activeTab()->canGoBack);
+  // Only a change of the active tab scrolls: a title changing elsewhere must
+  // not pull the row away from where the user scrolled it.
+  if (tabs_.activeTab()->id != shownActiveId_) {
+    shownActiveId_ = tabs_.activeTab()->id;
+    scrollActiveChipIntoViewAfterLayout();
+  }
+}
+
+void TabStrip::scrollActiveChipIntoViewAfterLayout() {
+  if (scrollTick_) return;
+  // A new chip has no place in the row until a layout has run, so look
+  // before each frame until it has one (or give up after a few frames,
+  // as when the window is hidden).
+  scrollTick_ = chipRow_.add_tick_callback([this, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+    if (!scrollActiveChipIntoView() && ++frames < kScrollIntoViewFrames) return true;
+    scrollTick_ = 0;
+    return false;
+  });
+}
+
+bool TabStrip::scrollActiveChipIntoView() {
+  TabChip* chip = chipFor(tabs_.activeTab()->id);
+  auto adjustment = scroller_.get_hadjustment();
+  if (!chip || !adjustment || chip->get_width() <= 0) return false;
+  const auto box = chip->get_allocation();
+  const double start = box.get_x();
+  const double end = start + box.get_width();
+  if (end > adjustment->get_upper()) return false;  // the row has not grown yet
+  const double value = adjustment->get_value();
+  const double page = adjustment->get_page_size();
+  if (start < value) adjustment->set_value(start);
+  else if (end > value + page) adjustment->set_value(end - page);
+  return true;
 }
 
 std::vector<TabChip*> TabStrip::chips() const {

@@ -37,6 +37,8 @@ inline constexpr int kTabStripHeight = 48;
 inline constexpr int kDragRegionWidth = 88;
 // Pixels per notch of a wheel that reports whole steps.
 inline constexpr double kWheelStep = 48;
+// Frames to wait for a new active chip's layout before not scrolling to it.
+inline constexpr int kScrollIntoViewFrames = 10;
 
 struct TabStripActions {
   std::function<void()> onBack;
@@ -69,9 +71,13 @@ class TabStrip : public Gtk::Box {
   bool scrollChipsBy(double dx, double dy);
   // A press in the leading region, in its coordinates.
   void pressInDragRegion(double x, double y);
+  // Scrolls the row just enough to show the whole active chip; false while
+  // that chip has no place in the row yet.
+  bool scrollActiveChipIntoView();
 
  private:
   void rebuild();
+  void scrollActiveChipIntoViewAfterLayout();
 
   TabsController& tabs_;
   TabStripActions actions_;
@@ -89,6 +95,8 @@ class TabStrip : public Gtk::Box {
   Gtk::WindowControls endControls_{Gtk::PackType::END};
   std::map<std::string, std::unique_ptr<TabChip>> chips_;
   std::string draggedTabId_;  // while a chip of this strip is being dragged
+  std::string shownActiveId_;  // the active tab the row was last scrolled to
+  guint scrollTick_ = 0;       // a pending scroll to the active chip
   // Dropped with the strip, so a close deferred to the next turn knows.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Glib::RefPtr<Gtk::CssProvider> css_;

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "settings/server_base_check.h"
 #include "widget/shell/widget_helpers.h"
 
 namespace tolva {
@@ -93,11 +94,28 @@ TEST_F(ServerBaseDialogTest, ReturnWithTheCurrentBaseAndSpacesClosesWithoutReloa
   EXPECT_EQ(preferences.writes, 0);
 }
 
-TEST_F(ServerBaseDialogTest, SavingAnEmptyFieldClosesAndKeepsTheBase) {
-  dialog()->entry().set_text("   ");
+TEST_F(ServerBaseDialogTest, OnlyAWebAddressWithAHostCanBeSaved) {
+  EXPECT_FALSE(dialog()->problemLabel().get_visible());
+  for (const char* text : {"   ", "app.tolva.ai", "ftp://app.tolva.ai", "https://"}) {
+    dialog()->entry().set_text(text);
+    EXPECT_FALSE(dialog()->saveButton().get_sensitive()) << text;
+    EXPECT_TRUE(dialog()->problemLabel().get_visible()) << text;
+    EXPECT_EQ(std::string(dialog()->problemLabel().get_text()), *serverBaseProblem(text)) << text;
+    // Return and a Save that slipped through change nothing either.
+    g_signal_emit_by_name(dialog()->entry().gobj(), "activate");
+    click(dialog()->saveButton());
+    testing::pumpEvents();
+    EXPECT_NE(dialog(), nullptr) << text;
+  }
+  EXPECT_EQ(config.baseUrl(), kProductionServerBase);
+  EXPECT_EQ(preferences.writes, 0);
+
+  dialog()->entry().set_text("http://localhost:8080");
+  EXPECT_TRUE(dialog()->saveButton().get_sensitive());
+  EXPECT_FALSE(dialog()->problemLabel().get_visible());
   click(dialog()->saveButton());
   ASSERT_TRUE(closed());
-  EXPECT_EQ(config.baseUrl(), kProductionServerBase);
+  EXPECT_EQ(config.baseUrl(), "http://localhost:8080");
 }
 
 TEST_F(ServerBaseDialogTest, ClosesOnlyAfterTheUpdateHasBeenWritten) {

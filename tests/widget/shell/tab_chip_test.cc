@@ -69,6 +69,46 @@ TEST_F(TabChipTest, HoverOpensAtOnceAndATapActivatesAndCopies) {
   EXPECT_TRUE(chip->callout().showsConfirmation());
 }
 
+// What the chip's primary-button gesture reports, in order.
+enum class Pointer { pressOnTitle, pressOnClose, dragStarts, release };
+
+struct TapCase {
+  const char* name;
+  std::vector<Pointer> events;
+  int taps;
+};
+
+TEST_F(TabChipTest, OnlyAReleaseWithNoDragBetweenIsATap) {
+  const TapCase cases[] = {
+      {"press alone", {Pointer::pressOnTitle}, 0},
+      {"press and release", {Pointer::pressOnTitle, Pointer::release}, 1},
+      {"reorder drag", {Pointer::pressOnTitle, Pointer::dragStarts, Pointer::release}, 0},
+      {"close button", {Pointer::pressOnClose, Pointer::release}, 0},
+      {"release without press", {Pointer::release}, 0},
+      {"two taps", {Pointer::pressOnTitle, Pointer::release, Pointer::pressOnTitle, Pointer::release}, 2},
+  };
+  chip->update(entry, false, true);
+  testing::pumpEvents();
+  const auto closeBox = chip->closeButton().get_allocation();
+  for (const auto& c : cases) {
+    taps = 0;
+    clipboard.clear();
+    chip->onEnter(Area::chip);  // the callout is open, so a tap also copies
+    for (Pointer event : c.events) {
+      switch (event) {
+        case Pointer::pressOnTitle: chip->onPress(20, chip->get_height() / 2.0); break;
+        case Pointer::pressOnClose:
+          chip->onPress(closeBox.get_x() + closeBox.get_width() / 2.0, closeBox.get_y() + closeBox.get_height() / 2.0);
+          break;
+        case Pointer::dragStarts: chip->cancelTap(); break;
+        case Pointer::release: chip->onRelease(); break;
+      }
+    }
+    EXPECT_EQ(taps, c.taps) << c.name;
+    EXPECT_EQ(clipboard.size(), static_cast<std::size_t>(c.taps)) << c.name;
+  }
+}
+
 TEST_F(TabChipTest, MovingOntoTheCalloutWithinTheDelayKeepsItOpen) {
   chip->onEnter(Area::chip);
   chip->onExit(Area::chip);

@@ -133,6 +133,29 @@ TEST_F(TabStripTest, WheelScrollsSidewaysAndStopsAtTheEnds) {
   EXPECT_FALSE(strip->scrollChipsBy(0, -50));
 }
 
+TEST_F(TabStripTest, TheActiveChipIsScrolledIntoView) {
+  auto adjustment = strip->chipScroller().get_hadjustment();
+  auto shown = [&](const std::string& id) {
+    const auto box = strip->chipFor(id)->get_allocation();
+    return box.get_x() >= adjustment->get_value() &&
+           box.get_x() + box.get_width() <= adjustment->get_value() + adjustment->get_page_size();
+  };
+  for (int i = 0; i < 12; ++i) tabs.addTab();  // each new tab becomes active
+  layout();
+  ASSERT_GT(adjustment->get_upper(), adjustment->get_page_size());
+  EXPECT_TRUE(shown("tab-12"));
+
+  tabs.activate("tab-0");
+  layout();
+  EXPECT_TRUE(shown("tab-0"));
+
+  // Another tab's title changing leaves a row the user scrolled alone.
+  adjustment->set_value(300);
+  tabs.setTitle("tab-5", "Renamed");
+  layout();
+  EXPECT_DOUBLE_EQ(adjustment->get_value(), 300);
+}
+
 TEST_F(TabStripTest, ChipsStayWithinTheirWidthBounds) {
   tabs.setTitle("tab-0", "x");
   tabs.addTab();
