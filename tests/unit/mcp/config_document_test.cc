@@ -95,7 +95,9 @@ TEST(ParseConfigDocument, RefusesWhatIsNotAStandardJsonObject) {
     EXPECT_TRUE(document.IsObject() && document.ObjectEmpty()) << text;
     std::string buffer = text;
     // The in-place parser leaves UTF-8 checks to ConfigFs.
-    if (text.find('\xff') == std::string::npos) EXPECT_FALSE(parseConfigDocumentInPlace(buffer, document)) << text;
+    if (text.find('\xff') == std::string::npos) {
+      EXPECT_FALSE(parseConfigDocumentInPlace(buffer, document)) << text;
+    }
   }
   std::string withNul("{}\0{", 4);
   ConfigDocument nul;

@@ -1,0 +1,29 @@
+# Compiler flags of each build variant (TOLVA_VARIANT in CMakeLists.txt).
+
+if(TOLVA_VARIANT STREQUAL "")
+  option(TOLVA_BUILD_BENCHMARKS "Build the benchmarks (bench/)" ON)
+  # Parallel workers per end-to-end test file; each test has its own bus,
+  # home and loopback server, so they do not share state.
+  set(TOLVA_E2E_WORKERS 2 CACHE STRING "pytest-xdist workers per end-to-end test file")
+elseif(TOLVA_VARIANT STREQUAL "sanitize")
+  set(TOLVA_BUILD_BENCHMARKS OFF)
+  # An undefined-behaviour report fails the test instead of scrolling past.
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_compile_options(${sanitizers} -fno-omit-frame-pointer)
+  add_link_options(${sanitizers})
+  # What the sanitizer runtime is told, and why, is in that one file.
+  include(${CMAKE_SOURCE_DIR}/tests/sanitize/options.cmake)
+elseif(TOLVA_VARIANT STREQUAL "fuzz")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz variant needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(TOLVA_BUILD_BENCHMARKS OFF)
+  # clang 14 cannot emit the prologue of -fsanitize=function for the split
+  # parts of a coroutine ("Cannot represent a difference across sections"),
+  # so that one undefined-behaviour check is left out; the others stay.
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link ${sanitizers} -fno-omit-frame-pointer)
+  add_link_options(${sanitizers})
+else()
+  message(FATAL_ERROR "Unknown TOLVA_VARIANT \"${TOLVA_VARIANT}\": use empty, sanitize or fuzz")
+endif()
