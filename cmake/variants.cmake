@@ -9,7 +9,13 @@ elseif(TOLVA_VARIANT STREQUAL "sanitize")
   set(TOLVA_BUILD_BENCHMARKS OFF)
   # An undefined-behaviour report fails the test instead of scrolling past.
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
-  add_compile_options(${sanitizers} -fno-omit-frame-pointer)
+  # -O1 and line tables only: a readable stack in every report, at about
+  # half the build time of the release flags.
+  add_compile_options(${sanitizers} -fno-omit-frame-pointer -O1 -g1)
+  # The instrumentation misleads g++ 12's flow analysis into "may be used
+  # uninitialized" inside libstdc++'s own headers (std::regex, std::function);
+  # the main build keeps that warning an error for our code.
+  add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(${sanitizers})
   # What the sanitizer runtime is told, and why, is in that one file.
   include(${CMAKE_SOURCE_DIR}/tests/sanitize/options.cmake)

@@ -143,23 +143,31 @@ def can_install_packages():
 
 def owning_packages(elf_files):
     """The Debian packages that provide the libraries these files link directly."""
-    packages = set()
+    libraries = set()
     for elf in elf_files:
         dynamic = subprocess.run(["readelf", "-d", str(elf)], capture_output=True, text=True, check=True).stdout
         needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic))
         listing = subprocess.run(["ldd", str(elf)], capture_output=True, text=True, check=True).stdout
         resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", listing, re.MULTILINE))
-        for library in (resolved[name] for name in needed if name in resolved):
-            # dpkg knows each file by the path its package shipped, which
-            # merged /usr may hide behind a symbolic link either way.
-            real = os.path.realpath(library)
-            candidates = {library, real, re.sub(r"^/usr/lib/", "/lib/", real), re.sub(r"^/lib/", "/usr/lib/", real)}
-            for candidate in candidates:
-                owner = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
-                if owner.returncode == 0:
-                    names = owner.stdout.splitlines()[0].rsplit(": ", 1)[0]
-                    packages.update(name.split(":")[0].strip() for name in names.split(","))
-                    break
+        libraries.update(resolved[name] for name in needed if name in resolved)
+    # dpkg knows each file by the path its package shipped, which merged /usr
+    # may hide behind a symbolic link either way, so every spelling is asked.
+    library_of = {}
+    for library in libraries:
+        real = os.path.realpath(library)
+        for candidate in (library, real, re.sub(r"^/usr/lib/", "/lib/", real), re.sub(r"^/lib/", "/usr/lib/", real)):
+            library_of[candidate] = library
+    # One query for all paths: each dpkg call reads the whole file database.
+    # Paths no package ships are reported on stderr and make the status 1.
+    owners = subprocess.run(["dpkg", "-S", *sorted(library_of)], capture_output=True, text=True).stdout
+    owners_of = {}
+    for line in owners.splitlines():
+        names, _, path = line.rpartition(": ")
+        if path in library_of:
+            owners_of.setdefault(library_of[path], names)
+    packages = set()
+    for names in owners_of.values():
+        packages.update(name.split(":")[0].strip() for name in names.split(","))
     return packages
 
 
