@@ -7,8 +7,8 @@ if(TOLVA_VARIANT STREQUAL "")
   set(TOLVA_E2E_WORKERS 2 CACHE STRING "pytest-xdist workers per end-to-end test file")
 elseif(TOLVA_VARIANT STREQUAL "sanitize")
   set(TOLVA_BUILD_BENCHMARKS OFF)
-  # An undefined-behaviour report fails the test instead of scrolling past.
-  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  include(${CMAKE_SOURCE_DIR}/tests/sanitize/options.cmake)
+  set(sanitizers ${TOLVA_SANITIZE_FLAGS})
   # -O1 and line tables only: a readable stack in every report, at about
   # half the build time of the release flags.
   add_compile_options(${sanitizers} -fno-omit-frame-pointer -O1 -g1)
@@ -17,8 +17,6 @@ elseif(TOLVA_VARIANT STREQUAL "sanitize")
   # the main build keeps that warning an error for our code.
   add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(${sanitizers})
-  # What the sanitizer runtime is told, and why, is in that one file.
-  include(${CMAKE_SOURCE_DIR}/tests/sanitize/options.cmake)
 elseif(TOLVA_VARIANT STREQUAL "fuzz")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "The fuzz variant needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
@@ -27,8 +25,12 @@ elseif(TOLVA_VARIANT STREQUAL "fuzz")
   # clang 14 cannot emit the prologue of -fsanitize=function for the split
   # parts of a coroutine ("Cannot represent a difference across sections"),
   # so that one undefined-behaviour check is left out; the others stay.
-  set(sanitizers -fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined)
+  include(${CMAKE_SOURCE_DIR}/tests/sanitize/options.cmake)
+  set(sanitizers ${TOLVA_SANITIZE_FLAGS} -fno-sanitize=function)
   add_compile_options(-fsanitize=fuzzer-no-link ${sanitizers} -fno-omit-frame-pointer)
+  # RapidJSON's member iterators declare comparisons that C++20 may also
+  # use reversed; clang warns at every loop over an object's members.
+  add_compile_options(-Wno-ambiguous-reversed-operator)
   add_link_options(${sanitizers})
 else()
   message(FATAL_ERROR "Unknown TOLVA_VARIANT \"${TOLVA_VARIANT}\": use empty, sanitize or fuzz")
