@@ -17,3 +17,10 @@ set(TOLVA_UBSAN_OPTIONS
 # Use-after-free, overflows and undefined behaviour are still caught there.
 set(TOLVA_ASAN_OPTIONS_UNIT "detect_leaks=1")
 set(TOLVA_ASAN_OPTIONS_WIDGET "detect_leaks=0")
+
+# Builds the options into a test program (sanitizer_defaults.cc).
+function(tolva_sanitizer_defaults target asan_options)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitize/sanitizer_defaults.cc)
+  target_compile_definitions(${target} PRIVATE
+    TOLVA_ASAN_OPTIONS="${asan_options}" TOLVA_UBSAN_OPTIONS="${TOLVA_UBSAN_OPTIONS}")
+endfunction()
