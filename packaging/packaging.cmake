@@ -31,7 +31,8 @@ install(CODE "
 ")
 
 if(TOLVA_BUILD_TESTS)
-  add_test(NAME desktop_files COMMAND ${CMAKE_SOURCE_DIR}/scripts/validate-desktop-files.sh)
+  add_test(NAME packaging.desktop_files COMMAND ${CMAKE_SOURCE_DIR}/scripts/validate-desktop-files.sh)
+  set_tests_properties(packaging.desktop_files PROPERTIES LABELS packaging)
 endif()
 
 # Debian package: tolva_<version>_<arch>.deb.

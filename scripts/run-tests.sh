@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
 # Runs the built test suite under a virtual display and a private session bus.
+#
+#   scripts/run-tests.sh [CTEST_ARGS...]     e.g. -L unit, -L e2e, -R sanitize
+#
+# Tests run in parallel ($TOLVA_TEST_JOBS at a time, default 4): each
+# end-to-end test process has its own X server, bus, home and server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TOLVA_BUILD_DIR:-build}
@@ -14,4 +19,5 @@ export GTK_A11Y=none
 export GSETTINGS_BACKEND=memory
 
 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-  dbus-run-session -- ctest --test-dir "$build_dir" --output-on-failure "$@"
+  dbus-run-session -- ctest --test-dir "$build_dir" --output-on-failure \
+  --parallel "${TOLVA_TEST_JOBS:-4}" "$@"

@@ -6,20 +6,28 @@
 # wrote, the client's rewrite changes only the lines of the entry.
 #
 #   bench/config_writer/run.sh [megabytes]     (default 50)
+#   bench/config_writer/run.sh --smoke         (1 MB, one run each, nothing
+#                                               timed; the build must exist)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+smoke=0
+if [ "${1:-}" = --smoke ]; then
+  smoke=1
+  shift
+fi
 size=${1:-50}
+[ "$smoke" -eq 1 ] && size=1
+build=${TOLVA_BUILD_DIR:-$root/build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-flags="-std=c++20 -O2 -DNDEBUG -I$root/app"
-glib=$(pkg-config --cflags --libs glib-2.0)
-sources="$root/app/core/value.cc $root/app/bridge/json_codec.cc $root/app/mcp/config_document.cc \
-  $root/app/mcp/config_fs.cc $root/app/mcp/config_paths.cc $root/app/mcp/config_writer.cc"
-echo "building..."
-g++ $flags "$here/tolva_install.cc" $sources $glib -o "$work/tolva_install"
-g++ $flags "$here/nlohmann_install.cc" -o "$work/nlohmann_install"
+if [ "$smoke" -eq 0 ]; then
+  "$root/scripts/setup-deps.sh"
+  "$root/scripts/build.sh" > /dev/null
+fi
+tolva_install=$build/bench/bench_tolva_install
+nlohmann_install=$build/bench/bench_nlohmann_install
 
 echo "generating a ${size} MB configuration..."
 node "$here/generate_config.js" "$work/original.json" "$size"
@@ -30,13 +38,20 @@ token=tok_0123456789abcdef
 
 # Every run starts from the original file, so each does the same work.
 prepare="cp $work/original.json $work/home/.claude.json"
-hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" \
-  --prepare "$prepare" \
-  -n node "node $here/node_install.js $work/home/.claude.json $url $token" \
-  -n tolva "HOME=$work/home $work/tolva_install https://app.tolva.ai $token" \
-  -n nlohmann "$work/nlohmann_install $work/home/.claude.json $url $token"
+node_run="node $here/node_install.js $work/home/.claude.json $url $token"
+tolva_run="env HOME=$work/home $tolva_install https://app.tolva.ai $token"
+nlohmann_run="$nlohmann_install $work/home/.claude.json $url $token"
 
-node -e '
+if [ "$smoke" -eq 1 ]; then
+  for run in "$node_run" "$tolva_run" "$nlohmann_run"; do
+    $prepare
+    $run
+  done
+else
+  hyperfine --warmup 1 --runs 7 --export-json "$work/times.json" --prepare "$prepare" \
+    -n node "$node_run" -n tolva "$tolva_run" -n nlohmann "$nlohmann_run"
+
+  node -e '
 const runs = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8")).results;
 const run = (name) => runs.find((r) => r.command === name);
 const median = (name) => run(name).median;
@@ -47,10 +62,11 @@ for (const name of ["tolva", "nlohmann"])
   console.log(`${name}: ${(median(name) * 1000).toFixed(0)} ms median = ${(median(name) / node).toFixed(2)}x node ` +
     `(${(node * 1000).toFixed(0)} ms); CPU ${(cpu(name) / cpu("node")).toFixed(2)}x node`);
 ' "$work/times.json"
+fi
 
 echo "checking the rewrite of a file Node wrote..."
 cp "$work/original.json" "$work/home/.claude.json"
-HOME="$work/home" "$work/tolva_install" https://app.tolva.ai "$token"
+HOME="$work/home" "$tolva_install" https://app.tolva.ai "$token"
 cp "$work/home/.claude.json" "$work/tolva.json"
 cp "$work/original.json" "$work/node.json"
 node "$here/node_install.js" "$work/node.json" "$url" "$token"

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Start-up and memory versus Chromium. Usage: bench/startup_memory/run.sh [--runs N]
+# Start-up and memory versus Chromium.
+#
+#   bench/startup_memory/run.sh [--runs N]
+#   bench/startup_memory/run.sh --smoke   (starts the client once under the
+#                                          current display; no Chromium, nothing
+#                                          measured; the build must exist)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+build=${TOLVA_BUILD_DIR:-$PWD/build}
+if [[ "${1:-}" == "--smoke" ]]; then
+  exec /usr/bin/python3 bench/startup_memory/startup_memory.py --binary "$build/tolva" --smoke
+fi
 scripts/setup-deps.sh
-command -v chromium > /dev/null || { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q chromium; }
-scripts/build.sh
-exec xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/startup_memory/startup_memory.py --binary "$PWD/build/tolva" "$@"
+scripts/build.sh > /dev/null
+exec xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/startup_memory/startup_memory.py --binary "$build/tolva" "$@"

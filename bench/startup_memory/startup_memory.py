@@ -4,6 +4,9 @@
 Start-up: from exec to the page's load event (the page reports it to the
 server). Memory: summed PSS of the whole process tree 3 s after the load,
 with 1 tab and with 10 tabs of the same site. Prints a table with ratios.
+
+With --smoke the client starts once with one tab and is stopped as soon as
+the page has loaded: nothing is measured and Chromium is not run.
 """
 
 import argparse
@@ -97,7 +100,7 @@ def session_pss_kib(session_id):
     return total
 
 
-def run_once(name, command_for, tabs, env):
+def run_once(name, command_for, tabs, env, settle=3):
     server = Server(tabs if name == "tolva" else 1)
     profile = Path(tempfile.mkdtemp(prefix=f"bench-{name}-"))
     try:
@@ -108,7 +111,7 @@ def run_once(name, command_for, tabs, env):
                                    start_new_session=True)
         first = server.wait_loads(1)
         server.wait_loads(tabs)
-        time.sleep(3)
+        time.sleep(settle)
         pss = session_pss_kib(process.pid)
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
@@ -142,6 +145,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--smoke", action="store_true", help="start the client once; measure nothing")
     args = parser.parse_args()
     env = dict(os.environ, WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS="1", WEBKIT_DISABLE_DMABUF_RENDERER="1",
                LIBGL_ALWAYS_SOFTWARE="1", GDK_BACKEND="x11", NO_AT_BRIDGE="1", GTK_A11Y="none")
@@ -151,6 +155,13 @@ def main():
     bus = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
                            stdout=subprocess.PIPE, text=True)
     env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    if args.smoke:
+        try:
+            run_once("tolva", tolva_command(args.binary), 1, env, settle=0)
+            print("tolva started and loaded its page")
+        finally:
+            bus.terminate()
+        return 0
     contenders = {"tolva": tolva_command(args.binary), "chromium": chromium_command}
     results = {}
     for tabs in (1, 10):

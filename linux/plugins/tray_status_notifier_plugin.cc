@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "core/debug_log.h"
@@ -56,18 +57,21 @@ GDBusInterfaceInfo* itemInterfaceInfo() {
 
 }  // namespace
 
-// Installed assets first, then the source tree's (for runs from a build
-// directory). Only plain file names under "assets/" are accepted.
+// The assets folder sits at the same place relative to the running program
+// wherever it is installed (<prefix>/bin and <prefix>/share/tolva/assets),
+// and the build tree has the same layout. Only plain file names under
+// "assets/" are accepted.
 std::string resolveTrayAsset(const std::string& assetPath) {
   const std::string prefix = "assets/";
   std::string name = assetPath.rfind(prefix, 0) == 0 ? assetPath.substr(prefix.size()) : "";
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
     throw std::runtime_error("not an application asset: " + assetPath);
   }
-  for (const char* dir : {TOLVA_ASSETS_DIR, TOLVA_SOURCE_ASSETS_DIR}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path;
-  }
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw std::runtime_error("cannot locate the program for " + assetPath + ": " + error.message());
+  std::filesystem::path path = program.parent_path() / TOLVA_ASSETS_FROM_BINDIR / name;
+  if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return path.lexically_normal().string();
   throw std::runtime_error("asset not found: " + assetPath);
 }
 

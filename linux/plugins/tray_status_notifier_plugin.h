@@ -27,8 +27,9 @@ struct TrayIconPixmap {
   std::vector<uint8_t> argb;
 };
 
-// The file of an application asset ("assets/<name>.png"): installed assets
-// first, then the source tree's. Throws for other paths or a missing file.
+// The file of an application asset ("assets/<name>.png") in the assets
+// folder beside the running program (<prefix>/share/tolva/assets for
+// <prefix>/bin/tolva). Throws for other paths or a missing file.
 std::string resolveTrayAsset(const std::string& assetPath);
 
 // Loads an application asset at a few sizes for the host to choose from.

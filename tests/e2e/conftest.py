@@ -9,6 +9,9 @@ Each test gets
     with the server's base URL;
   * `launch`: starts the client on that bus with that profile and gives a
     `Client` handle that reads its standard output line by line.
+
+Each test process (one per pytest-xdist worker) has its own X server, so
+tests that run at the same time never share a screen, focus or pointer.
 """
 
 import http.server
@@ -30,6 +33,8 @@ import pytest
 HERE = Path(__file__).resolve().parent
 SOURCE_DIR = Path(os.environ.get("TOLVA_SOURCE_DIR", HERE.parent.parent))
 BINARY = os.environ.get("TOLVA_BINARY", str(SOURCE_DIR / "build" / "tolva"))
+# The CMake build tree the binary comes from (its install and package steps).
+BUILD_DIR = Path(os.environ.get("TOLVA_BUILD_DIR", SOURCE_DIR / "build"))
 
 DEFAULT_PAGE = """<!doctype html><html><head><title>Specs</title></head>
 <body><h1>Specs</h1><script>console.log('ready')</script></body></html>"""
@@ -240,6 +245,31 @@ def client_env(profile, bus, extra=None):
     })
     env.update(extra or {})
     return env
+
+
+@pytest.fixture(scope="session", autouse=True)
+def private_display():
+    """Starts this process's own X server and points DISPLAY at it."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    # Xvfb writes the display number once it accepts connections.
+    with os.fdopen(read_end) as announced:
+        number = announced.readline().strip()
+    if not number:
+        process.kill()
+        raise RuntimeError("Xvfb did not start")
+    previous = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = f":{number}"
+    yield os.environ["DISPLAY"]
+    if previous is None:
+        del os.environ["DISPLAY"]
+    else:
+        os.environ["DISPLAY"] = previous
+    process.terminate()
+    process.wait(timeout=10)
 
 
 @pytest.fixture

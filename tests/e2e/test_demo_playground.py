@@ -111,5 +111,4 @@ def test_the_client_shows_the_playground_with_its_bridge(demo_server, profile, l
     profile.seed(f"http://127.0.0.1:{demo_server['port']}")
     client = launch()
     line = client.wait_for_line(r"playground: bridge (available|unavailable)", timeout=60)
-    if line.endswith("unavailable"):
-        pytest.skip("this tolva build injects no page bridge yet (the playground found no window.tolva)")
+    assert line.endswith("available") and not line.endswith("unavailable"), "the playground found no window.tolva"

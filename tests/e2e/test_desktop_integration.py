@@ -15,7 +15,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import BINARY, SOURCE_DIR, client_env
+from conftest import BINARY, BUILD_DIR, SOURCE_DIR, client_env
 
 APP_ID = "com.corvane.Tolva"
 
@@ -27,10 +27,8 @@ def project_version():
 
 @pytest.fixture(scope="module")
 def build_dir():
-    directory = Path(BINARY).resolve().parent
-    if not (directory / "CMakeCache.txt").exists():
-        pytest.skip(f"{directory} is not a CMake build tree, so it cannot be installed")
-    return directory
+    assert (BUILD_DIR / "CMakeCache.txt").exists(), f"{BUILD_DIR} is not a CMake build tree (set TOLVA_BUILD_DIR)"
+    return BUILD_DIR
 
 
 @pytest.fixture(scope="module")
@@ -109,8 +107,6 @@ def test_print_and_exit_options_need_no_display_or_bus(arguments, exit_code, str
 
 
 def test_gio_open_sends_the_link_to_the_running_client(installed, server, profile, bus, launch):
-    if shutil.which("gio") is None:
-        pytest.skip("gio is not installed (package libglib2.0-bin)")
     # The desktop looks the handler up in XDG_DATA_HOME, where the install
     # step put the entry; the entry starts the installed program.
     data_home = {"XDG_DATA_HOME": str(installed["prefix"] / "share")}
@@ -118,13 +114,9 @@ def test_gio_open_sends_the_link_to_the_running_client(installed, server, profil
     client = launch(env=data_home)
     server.wait_for_request(r"^/specs$", timeout=60)
 
-    # Deep links log their start-up ("[deeplink] getInitialLink => ...").
-    # Without that line this build cannot follow links yet, and the rest of
-    # the test would only measure that.
-    try:
-        client.wait_for_line(r"^\[deeplink\] ", timeout=15)
-    except AssertionError:
-        pytest.skip("this tolva build has no deep-link support yet (no [deeplink] line at start-up)")
+    # Deep links log their start-up ("[deeplink] getInitialLink => ...");
+    # a link sent before that could arrive before the client listens.
+    client.wait_for_line(r"^\[deeplink\] ", timeout=30)
 
     opened = subprocess.run(
         ["gio", "open", "tolva://specs/abc"],
@@ -151,23 +143,31 @@ def can_install_packages():
 
 def owning_packages(elf_files):
     """The Debian packages that provide the libraries these files link directly."""
-    packages = set()
+    libraries = set()
     for elf in elf_files:
         dynamic = subprocess.run(["readelf", "-d", str(elf)], capture_output=True, text=True, check=True).stdout
         needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic))
         listing = subprocess.run(["ldd", str(elf)], capture_output=True, text=True, check=True).stdout
         resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", listing, re.MULTILINE))
-        for library in (resolved[name] for name in needed if name in resolved):
-            # dpkg knows each file by the path its package shipped, which
-            # merged /usr may hide behind a symbolic link either way.
-            real = os.path.realpath(library)
-            candidates = {library, real, re.sub(r"^/usr/lib/", "/lib/", real), re.sub(r"^/lib/", "/usr/lib/", real)}
-            for candidate in candidates:
-                owner = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
-                if owner.returncode == 0:
-                    names = owner.stdout.splitlines()[0].rsplit(": ", 1)[0]
-                    packages.update(name.split(":")[0].strip() for name in names.split(","))
-                    break
+        libraries.update(resolved[name] for name in needed if name in resolved)
+    # dpkg knows each file by the path its package shipped, which merged /usr
+    # may hide behind a symbolic link either way, so every spelling is asked.
+    library_of = {}
+    for library in libraries:
+        real = os.path.realpath(library)
+        for candidate in (library, real, re.sub(r"^/usr/lib/", "/lib/", real), re.sub(r"^/lib/", "/usr/lib/", real)):
+            library_of[candidate] = library
+    # One query for all paths: each dpkg call reads the whole file database.
+    # Paths no package ships are reported on stderr and make the status 1.
+    owners = subprocess.run(["dpkg", "-S", *sorted(library_of)], capture_output=True, text=True).stdout
+    owners_of = {}
+    for line in owners.splitlines():
+        names, _, path = line.rpartition(": ")
+        if path in library_of:
+            owners_of.setdefault(library_of[path], names)
+    packages = set()
+    for names in owners_of.values():
+        packages.update(name.split(":")[0].strip() for name in names.split(","))
     return packages
 
 
@@ -188,9 +188,9 @@ def test_deb_installs_and_runs(build_dir, tmp_path):
     if not allowed:
         print(f"skipping the package install: {reason}")
         pytest.skip(reason)
+    # CPack needs these for the .deb; scripts/packages.txt installs them.
     for tool, package_name in (("cpack", "cmake"), ("dpkg-shlibdeps", "dpkg-dev"), ("file", "file")):
-        if shutil.which(tool) is None:
-            pytest.skip(f"{tool} is not installed (package {package_name}); CPack needs it for the .deb")
+        assert shutil.which(tool), f"{tool} is not installed (package {package_name})"
 
     built = subprocess.run(
         ["cpack", "-G", "DEB", "-B", str(tmp_path), "--config", str(build_dir / "CPackConfig.cmake")],

@@ -12,6 +12,7 @@ import queue
 import re
 import subprocess
 import threading
+import time
 
 import pytest
 from gi.repository import Gio, GLib
@@ -103,9 +104,10 @@ class Helper:
 
     def wait_for_line(self, pattern, timeout=30):
         regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
         while True:
             try:
-                line = self._lines.get(timeout=timeout)
+                line = self._lines.get(timeout=max(0, deadline - time.monotonic()))
             except queue.Empty:
                 raise AssertionError(f"the stand-in printed no line matching {pattern!r}") from None
             match = regex.search(line)

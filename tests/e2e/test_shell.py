@@ -40,8 +40,8 @@ def send_keys(window, *keys):
 
 
 def screenshot(window, path):
-    if x11.screen_depth() < 24:
-        pytest.skip("the display has fewer than 24 bits a pixel, so its colours are not the theme's")
+    # The harness's display has 24 bits a pixel; with fewer, colours are not the theme's.
+    assert x11.screen_depth() >= 24, "the display has fewer than 24 bits a pixel"
     subprocess.run(["import", "-window", str(window), str(path)], check=True, timeout=30)
     return path
 

@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (ctest does it after each build) needs no display.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   gtk_init();
   // Lets gtkmm wrap objects GTK creates itself (drop targets, for one).
   Gtk::init_gtkmm_internals();
