@@ -20,7 +20,6 @@ class Observable {
   void removeListener(ListenerId id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.id == id; });
   }
-  std::size_t listenerCount() const { return listeners_.size(); }
 
  protected:
   ~Observable() = default;

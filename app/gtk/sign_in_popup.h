@@ -36,7 +36,6 @@ class SignInPopup : public Gtk::Window {
   // Closes the popup if it is still open; otherwise does nothing.
   void closePopup();
   Gtk::Button& closeButton() { return close_; }
-  PlatformWebView* webView() const { return webView_.get(); }
 
  private:
   Gtk::HeaderBar header_;
