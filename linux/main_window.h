@@ -23,8 +23,6 @@ class MainWindow : public Gtk::ApplicationWindow {
   MainWindow(Gtk::Application& application, std::shared_ptr<AppLinksPlugin> appLinks);
   ~MainWindow() override;
 
-  // The library's end of the channels.
-  BinaryMessenger& libraryMessenger() { return messengers_.librarySide(); }
   PluginRegistry& plugins() { return plugins_; }
 
  private:

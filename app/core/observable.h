@@ -2,6 +2,7 @@
 // Plain C++ observables: listeners are called synchronously, in the order
 // they were added, after the model is consistent again.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -19,14 +20,17 @@ class Observable {
   void removeListener(ListenerId id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.id == id; });
   }
-  std::size_t listenerCount() const { return listeners_.size(); }
 
  protected:
   ~Observable() = default;
   void notifyListeners() {
     // A copy, so listeners may add or remove listeners while being called.
+    // Listeners added meanwhile wait for the next notification; one removed
+    // meanwhile is skipped, because its receiver may already be gone.
     auto snapshot = listeners_;
-    for (auto& entry : snapshot) entry.listener();
+    for (auto& entry : snapshot) {
+      if (isRegistered(entry.id)) entry.listener();
+    }
   }
 
  private:
@@ -34,6 +38,10 @@ class Observable {
     ListenerId id;
     std::function<void()> listener;
   };
+  bool isRegistered(ListenerId id) const {
+    return std::ranges::any_of(listeners_, [id](const Entry& entry) { return entry.id == id; });
+  }
+
   std::vector<Entry> listeners_;
   ListenerId lastId_ = 0;
 };

@@ -6,9 +6,11 @@
 
 namespace tolva {
 
-// `text` without white space (space, tab, line breaks, form feed, vertical
-// tab) at either end.
-std::string trimWhitespace(const std::string& text);
+// UTF-8 `text` without white space at either end, as the web app's own
+// trim() removes it: Unicode White_Space (ASCII blanks, U+0085, U+00A0,
+// U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) and the
+// byte order mark U+FEFF. Bytes that are not valid UTF-8 are kept.
+std::string trimWhitespace(std::string_view text);
 
 // At most `maxBytes` bytes of `text`, cut before a UTF-8 sequence that would
 // not fit whole, so a cut never leaves half a character behind.

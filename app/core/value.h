@@ -26,7 +26,6 @@ class ValueMap {
   // Null when the key is absent.
   const Value& get(const std::string& key) const;
   const Value* find(const std::string& key) const;
-  bool contains(const std::string& key) const { return find(key) != nullptr; }
   // Replaces the value of an existing key in place, else appends.
   void set(std::string key, Value value);
   bool erase(const std::string& key);

@@ -23,7 +23,7 @@ DeepLinkRouter::DeepLinkRouter(std::shared_ptr<AppLinksPlugin> appLinks, DeepLin
     : appLinks_(std::move(appLinks)), seams_(std::move(seams)) {}
 
 DeepLinkRouter::~DeepLinkRouter() {
-  *alive_ = false;
+  lifetime_.end();
   stop();
 }
 
@@ -36,7 +36,7 @@ void DeepLinkRouter::log(const std::string& line) const {
 
 Task<void> DeepLinkRouter::start() {
   if (!appLinks_) co_return;
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   // Subscribing first means a link arriving while the launch link is being
   // asked for is still handled, from the stream.
   linkSubscription_ = appLinks_->listen(
@@ -53,11 +53,11 @@ Task<void> DeepLinkRouter::start() {
 
   try {
     auto link = co_await appLinks_->getInitialLink();
-    if (!*alive) co_return;
+    if (!alive) co_return;
     log("[deeplink] getInitialLink => " + (link ? loggableLink(*link) : std::string("null")));
     if (link) onDeepLink(*link);
   } catch (...) {
-    if (*alive) log("[deeplink] getInitialLink failed: " + describeError(std::current_exception()));
+    if (alive) log("[deeplink] getInitialLink failed: " + describeError(std::current_exception()));
   }
 }
 
@@ -83,8 +83,8 @@ void DeepLinkRouter::applyPendingDeepLink() {
     // and is picked up by the retry already scheduled.
     if (retryScheduled_) return;
     retryScheduled_ = true;
-    seams_.runAfterNextFrame([this, alive = alive_] {
-      if (!*alive) return;
+    seams_.runAfterNextFrame([this, alive = lifetime_.guard()] {
+      if (!alive) return;
       retryScheduled_ = false;
       applyPendingDeepLink();
     });

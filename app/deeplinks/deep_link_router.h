@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/lifetime.h"
 #include "core/task.h"
 #include "deeplinks/app_links.h"
 #include "webview/web_view.h"
@@ -61,9 +62,9 @@ class DeepLinkRouter {
   std::unique_ptr<AppLinksSubscription> linkSubscription_;
   std::optional<std::string> pendingDeepLink_;
   bool retryScheduled_ = false;
-  // Cleared when the router goes away, so a late frame callback or a late
+  // Ends when the router goes away, so a late frame callback or a late
   // launch-link answer finds out and does nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace tolva

@@ -14,7 +14,7 @@ namespace tolva {
 AppRuntime::AppRuntime() = default;
 
 AppRuntime::~AppRuntime() {
-  *alive_ = false;
+  lifetime_.end();
   // The root holds the page, whose registration lives in the entry holder
   // and whose services use the configuration: it goes first.
   app_.reset();
@@ -23,25 +23,25 @@ AppRuntime::~AppRuntime() {
 // The tray's MCP action: bring the window to the front, then open the MCP
 // surface of whichever shell is registered now (if any).
 Task<void> AppRuntime::openMcpFromTray() {
-  std::shared_ptr<bool> alive = alive_;
+  LifetimeGuard alive = lifetime_.guard();
   co_await windowController_->show();
-  if (*alive) entryActions_.openMcpSurface();
+  if (alive) entryActions_.openMcpSurface();
 }
 
 Task<void> AppRuntime::startUp(AppHost host) {
-  std::shared_ptr<bool> alive = alive_;
+  LifetimeGuard alive = lifetime_.guard();
   if (!host.plugins.preferences) throw std::runtime_error("no preferences store is registered");
   PreferencesStore* store = co_await host.plugins.preferences->instance();
-  if (!*alive) co_return;
+  if (!alive) co_return;
   config_ = co_await ServerConfig::load(*store);
-  if (!*alive) co_return;
+  if (!alive) co_return;
   windowController_ = std::make_unique<NativeWindowController>(host.messenger);
   trayService_ = std::make_unique<TrayService>(*windowController_, [this] { return openMcpFromTray(); });
   // The theme channel exists before the tray starts, so the tray can ask it.
   themeChannel_ = std::make_unique<SystemThemeChannel>(host.messenger);
   trayBootstrap_ = std::make_unique<TrayBootstrap>(*trayService_, *themeChannel_, host.plugins.tray.get());
   co_await trayBootstrap_->initialize();
-  if (!*alive) co_return;
+  if (!alive) co_return;
   app_ = std::make_unique<TolvaClientsApp>(host.window, host.contentArea, *config_, entryActions_, host.messenger,
                                            host.plugins);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "channels/binary_messenger.h"
+#include "core/lifetime.h"
 #include "core/task.h"
 #include "gtk/plugin_registry.h"
 #include "shell/mcp_entry_actions.h"
@@ -53,7 +54,7 @@ class AppRuntime {
   std::unique_ptr<TrayBootstrap> trayBootstrap_;
   std::unique_ptr<TolvaClientsApp> app_;
   // Start-up and the tray's action wait; they stop if the runtime went away.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 // Runs once per process, creating the application in `runtime`.

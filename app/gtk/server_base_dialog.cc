@@ -87,15 +87,15 @@ void ServerBaseDialog::checkField() {
 }
 
 ServerBaseDialog::~ServerBaseDialog() {
-  *alive_ = false;
+  lifetime_.end();
   parent_.remove_controller(outsideClick_);
 }
 
 Task<void> ServerBaseDialog::apply(std::string text) {
   if (serverBaseProblem(text)) co_return;
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   co_await config_.update(std::move(text));
-  if (*alive && get_visible()) close();
+  if (alive && get_visible()) close();
 }
 
 void ServerBaseDialog::pressOutside() {

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "core/lifetime.h"
 #include "core/task.h"
 #include "settings/server_config.h"
 
@@ -57,7 +58,7 @@ class ServerBaseDialog : public Gtk::Window {
   Gtk::Button production_{"Production"};
   Gtk::Button staging_{"Staging"};
   Glib::RefPtr<Gtk::GestureClick> outsideClick_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 // Shows the dialog over `parent` and completes when it has closed. While

@@ -58,9 +58,9 @@ SignInPopup::SignInPopup(Gtk::Window& parent, WebViewPlugin& webViews, const Cre
   params.windowId = request.windowId;
   // The engine reports window.close() from inside its own signal; the
   // popup (and the web view with it) goes away on the next turn.
-  params.events = popupEvents(diagnostics, [this, alive = alive_] {
+  params.events = popupEvents(diagnostics, [this, alive = lifetime_.guard()] {
     Glib::signal_idle().connect_once([this, alive] {
-      if (*alive) closePopup();
+      if (alive) closePopup();
     });
   });
   webView_ = webViews.createWebView(std::move(params));
@@ -71,7 +71,7 @@ SignInPopup::SignInPopup(Gtk::Window& parent, WebViewPlugin& webViews, const Cre
 }
 
 SignInPopup::~SignInPopup() {
-  *alive_ = false;
+  lifetime_.end();
   unset_child();
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/lifetime.h"
 #include "core/task.h"
 #include "diagnostics/webview_diagnostics.h"
 #include "webview/gtk/web_view_plugin.h"
@@ -35,14 +36,13 @@ class SignInPopup : public Gtk::Window {
   // Closes the popup if it is still open; otherwise does nothing.
   void closePopup();
   Gtk::Button& closeButton() { return close_; }
-  PlatformWebView* webView() const { return webView_.get(); }
 
  private:
   Gtk::HeaderBar header_;
   Gtk::Label title_{"Sign in"};
   Gtk::Button close_;
   std::unique_ptr<PlatformWebView> webView_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 // Shows the popup for `request` and completes with true once it closed.

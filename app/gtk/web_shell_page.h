@@ -26,7 +26,6 @@ class WebShellPage : public Gtk::Box {
                BinaryMessenger& messenger, PluginRegistry& plugins);
   ~WebShellPage() override;
 
-  ShellServices& services() { return services_; }
   TabStrip& strip() { return *strip_; }
 
   void openSettings();

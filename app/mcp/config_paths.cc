@@ -1,18 +1,16 @@
 #include "mcp/config_paths.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "core/text.h"
 
 namespace tolva {
 
 namespace {
 
 std::string trimmedLower(const std::string& text) {
-  auto isBlank = [](unsigned char c) { return std::isspace(c) != 0; };
-  auto first = std::find_if_not(text.begin(), text.end(), isBlank);
-  auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
-  std::string result = first < last ? std::string(first, last) : std::string();
+  std::string result = trimWhitespace(text);
   for (char& c : result) c = char(std::tolower(static_cast<unsigned char>(c)));
   return result;
 }

@@ -4,20 +4,14 @@
 
 #include <stdexcept>
 
+#include "core/text.h"
+
 namespace tolva {
 
 namespace {
 
 constexpr const char* kServersKey = "mcpServers";
 constexpr const char* kEntryKey = "tolva";
-
-std::string trimmed(std::string_view text) {
-  const char* blanks = " \t\n\r\f\v";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return "";
-  auto last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // How often an update reads the file again when it changed under it.
 constexpr int kUpdateAttempts = 3;
@@ -205,7 +199,7 @@ std::optional<std::string> _stripBearer(const Value& value) {
   const std::string& text = value.asString();
   auto found = text.find("Bearer");
   if (found == std::string::npos) return std::nullopt;
-  std::string token = trimmed(std::string_view(text).substr(found + 6));
+  std::string token = trimWhitespace(std::string_view(text).substr(found + 6));
   if (token.empty()) return std::nullopt;
   return token;
 }

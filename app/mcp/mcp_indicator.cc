@@ -2,15 +2,9 @@
 
 #include <cmath>
 
+#include "core/text.h"
+
 namespace tolva {
-
-namespace {
-
-bool isBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-}
-
-}  // namespace
 
 namespace {
 
@@ -47,7 +41,7 @@ std::optional<McpIndicator> McpIndicator::tryParse(const ValueMap& arguments) {
   auto kind = _kind(arguments.get("kind"));
   auto visibility = _visibility(arguments.get("visibility"));
   const Value& label = arguments.get("label");
-  if (!kind || !visibility || !label.isString() || isBlank(label.asString())) return std::nullopt;
+  if (!kind || !visibility || !label.isString() || trimWhitespace(label.asString()).empty()) return std::nullopt;
   return McpIndicator{*kind, label.asString(), *visibility};
 }
 

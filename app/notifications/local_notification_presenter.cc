@@ -4,14 +4,14 @@ namespace tolva {
 
 Task<void> LocalNotificationPresenter::ensureInitialized() {
   if (initialized_) co_return;
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   // Named, not a temporary of the co_await expression: g++ 12 destroys
   // closures and aggregates made there twice (fixed in later releases).
   NotificationsPlugin::ActivationHandler handler = [this, alive](const std::optional<std::string>& payload) {
-    if (*alive && onActivated_) onActivated_(payload);
+    if (alive && onActivated_) onActivated_(payload);
   };
   co_await plugin_.initialize(std::move(handler));
-  if (!*alive) co_return;
+  if (!alive) co_return;
   initialized_ = true;
 }
 

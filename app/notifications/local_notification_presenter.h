@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/lifetime.h"
 #include "core/task.h"
 #include "notifications/notification_request.h"
 #include "notifications/notifications_plugin.h"
@@ -20,7 +21,7 @@ class LocalNotificationPresenter {
 
   LocalNotificationPresenter(ActivationCallback onActivated, NotificationsPlugin& plugin)
       : onActivated_(std::move(onActivated)), plugin_(plugin) {}
-  ~LocalNotificationPresenter() { *alive_ = false; }
+  ~LocalNotificationPresenter() { lifetime_.end(); }
   LocalNotificationPresenter(const LocalNotificationPresenter&) = delete;
   LocalNotificationPresenter& operator=(const LocalNotificationPresenter&) = delete;
 
@@ -41,7 +42,7 @@ class LocalNotificationPresenter {
   int nextId_ = 0;
   // The plug-in outlives the page that owns this presenter; a click after
   // the page is gone must not reach it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace tolva

@@ -1,24 +1,10 @@
 #include "notifications/notification_request.h"
 
-#include <glib.h>
-
 #include <functional>
 
-namespace tolva {
+#include "core/text.h"
 
-bool isBlankText(const std::string& text) {
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    // Not UTF-8, so not a text we could show anyway; judge the bytes.
-    return text.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-  }
-  const char* end = text.data() + text.size();
-  for (const char* p = text.data(); p < end; p = g_utf8_next_char(p)) {
-    gunichar c = g_utf8_get_char(p);
-    // U+FEFF is not white space to Unicode but pages trim it like one.
-    if (!g_unichar_isspace(c) && c != 0xFEFF && c != 0x85) return false;
-  }
-  return true;
-}
+namespace tolva {
 
 std::string NotificationRequest::toString() const {
   return "NotificationRequest(title: " + title + ", body: " + body + ", target: " + (target ? *target : "null") + ")";
@@ -26,7 +12,7 @@ std::string NotificationRequest::toString() const {
 
 std::optional<NotificationRequest> NotificationRequest::tryParse(const ValueMap& args) {
   const Value& title = args.get("title");
-  if (!title.isString() || isBlankText(title.asString())) return std::nullopt;
+  if (!title.isString() || trimWhitespace(title.asString()).empty()) return std::nullopt;
   const Value& body = args.get("body");
   const Value& target = args.get("target");
   NotificationRequest request{title.asString(), body.isString() ? body.asString() : std::string(), std::nullopt};

@@ -29,10 +29,6 @@ struct NotificationRequest {
   static std::optional<NotificationRequest> tryParse(const ValueMap& args);
 };
 
-// True when `text` has no character other than white space (Unicode white
-// space included, as pages may send non-breaking spaces).
-bool isBlankText(const std::string& text);
-
 }  // namespace tolva
 
 template <>

@@ -24,7 +24,7 @@ WebViewHost::WebViewHost(TabsController& tabs, WebViewFactory& factory, const We
 }
 
 WebViewHost::~WebViewHost() {
-  *alive_ = false;
+  lifetime_.end();
   tabsListener_.reset();
 }
 
@@ -40,9 +40,9 @@ Task<void> WebViewHost::goBackActive() {
   WebViewController* controller = activeController();
   if (!controller) co_return;
   std::string tabId = tabs_.activeTab()->id;
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   co_await controller->goBack();
-  if (!*alive || !views_.count(tabId)) co_return;
+  if (!alive || !views_.count(tabId)) co_return;
   co_await refreshCanGoBack(tabId, *controller);
 }
 
@@ -130,10 +130,10 @@ std::unique_ptr<HostedWebView> WebViewHost::buildTabWebView(const TabEntry& tab)
 }
 
 Task<void> WebViewHost::refreshCanGoBack(std::string tabId, WebViewController& controller) {
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   try {
     bool canGoBack = co_await controller.canGoBack();
-    if (*alive) tabs_.setCanGoBack(tabId, canGoBack);
+    if (alive) tabs_.setCanGoBack(tabId, canGoBack);
   } catch (...) {
     // The flag keeps its value; nothing is reported.
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lifetime.h"
 #include "core/observable.h"
 #include "core/task.h"
 #include "diagnostics/webview_diagnostics.h"
@@ -60,8 +61,8 @@ class WebViewHost {
   std::map<std::string, TabView> views_;
   std::vector<std::string> creationOrder_;  // controllers in insertion order
   ScopedListener tabsListener_;
-  // Set while the host exists; async steps check it when they resume.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Ends with the host; async steps check a guard when they resume.
+  Lifetime lifetime_;
 };
 
 // A chip shows at most 260 pixels of its title, so a kilobyte is far more

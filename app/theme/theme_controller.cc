@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/text.h"
+
 namespace tolva {
 
 void ThemeController::apply(ThemeMode mode, Color background) {
@@ -18,12 +20,11 @@ void ThemeController::apply(ThemeMode mode, Color background) {
 
 namespace {
 
+// The blanks that separate the parts of a colour function.
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 std::string trimmedLower(const std::string& text) {
-  auto begin = std::find_if_not(text.begin(), text.end(), isBlank);
-  auto end = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
-  std::string result = begin < end ? std::string(begin, end) : std::string();
+  std::string result = trimWhitespace(text);
   for (char& c : result) c = g_ascii_tolower(c);
   return result;
 }

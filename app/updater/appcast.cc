@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/text.h"
 #include "updater/sparkle_version.h"
 
 namespace tolva {
@@ -33,20 +34,13 @@ std::string textOf(const xmlNode* node) {
   return text;
 }
 
-std::string trimmed(std::string text) {
-  const char* blanks = " \t\r\n";
-  auto first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 std::optional<std::string> attribute(const xmlNode* node, const char* name, const char* ns) {
   xmlChar* value = ns ? xmlGetNsProp(node, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(ns))
                       : xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
   if (!value) return std::nullopt;
   std::string text(reinterpret_cast<const char*>(value));
   xmlFree(value);
-  return trimmed(std::move(text));
+  return trimWhitespace(std::move(text));
 }
 
 const xmlNode* child(const xmlNode* parent, const char* name, const char* ns) {
@@ -67,21 +61,21 @@ std::optional<AppcastItem> linuxReleaseOf(const xmlNode* item) {
   for (const xmlNode* node = item->children; node; node = node->next) {
     if (!isNamed(node, "enclosure", nullptr) || attribute(node, "os", kSparkleNamespace) != "linux") continue;
     AppcastItem release;
-    if (const xmlNode* title = child(item, "title", nullptr)) release.title = trimmed(textOf(title));
-    if (const xmlNode* version = child(item, "version", kSparkleNamespace)) release.version = trimmed(textOf(version));
+    if (const xmlNode* title = child(item, "title", nullptr)) release.title = trimWhitespace(textOf(title));
+    if (const xmlNode* version = child(item, "version", kSparkleNamespace)) release.version = trimWhitespace(textOf(version));
     if (release.version.empty()) release.version = attribute(node, "version", kSparkleNamespace).value_or("");
     if (const xmlNode* shortVersion = child(item, "shortVersionString", kSparkleNamespace)) {
-      release.displayVersion = trimmed(textOf(shortVersion));
+      release.displayVersion = trimWhitespace(textOf(shortVersion));
     }
     if (release.displayVersion.empty()) {
       release.displayVersion = attribute(node, "shortVersionString", kSparkleNamespace).value_or("");
     }
     if (release.displayVersion.empty()) release.displayVersion = release.version;
-    if (const xmlNode* link = child(item, "link", nullptr)) release.link = trimmed(textOf(link));
+    if (const xmlNode* link = child(item, "link", nullptr)) release.link = trimWhitespace(textOf(link));
     if (const xmlNode* notes = child(item, "releaseNotesLink", kSparkleNamespace)) {
-      release.releaseNotesLink = trimmed(textOf(notes));
+      release.releaseNotesLink = trimWhitespace(textOf(notes));
     }
-    if (const xmlNode* channel = child(item, "channel", kSparkleNamespace)) release.channel = trimmed(textOf(channel));
+    if (const xmlNode* channel = child(item, "channel", kSparkleNamespace)) release.channel = trimWhitespace(textOf(channel));
     release.enclosureUrl = attribute(node, "url", nullptr).value_or("");
     release.edSignature = attribute(node, "edSignature", kSparkleNamespace).value_or("");
     release.length = parseLength(attribute(node, "length", nullptr));

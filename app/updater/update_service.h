@@ -30,7 +30,6 @@ class UpdateService {
   // reach the caller.
   Task<void> checkNow();
 
-  const std::string& feedUrl() const { return feedUrl_; }
 
  private:
   AutoUpdaterBackend& backend();

@@ -81,7 +81,7 @@ Task<VariantPtr> callDaemon(GDBusConnection* connection, const char* method, GVa
 DbusNotificationsPlugin::DbusNotificationsPlugin(std::string busAddress) : busAddress_(std::move(busAddress)) {}
 
 DbusNotificationsPlugin::~DbusNotificationsPlugin() {
-  *alive_ = false;
+  lifetime_.end();
   if (connection_) {
     if (actionSubscription_) g_dbus_connection_signal_unsubscribe(connection_, actionSubscription_);
     if (closedSubscription_) g_dbus_connection_signal_unsubscribe(connection_, closedSubscription_);
@@ -91,9 +91,9 @@ DbusNotificationsPlugin::~DbusNotificationsPlugin() {
 
 Task<GDBusConnection*> DbusNotificationsPlugin::connection() {
   if (connection_) co_return connection_;
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   GDBusConnection* connection = co_await connectTo(busAddress_);
-  if (!*alive) {
+  if (!alive) {
     g_object_unref(connection);
     throw std::runtime_error("the notifications plug-in is gone");
   }
@@ -121,12 +121,12 @@ Task<void> DbusNotificationsPlugin::ensureListening() {
 }
 
 Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   std::optional<std::string> failure;
   try {
     co_await ensureListening();
     VariantPtr reply = co_await callDaemon(connection_, "GetCapabilities", nullptr, "(as)");
-    if (!*alive) co_return;
+    if (!alive) co_return;
     GVariantIter* capabilities = nullptr;
     g_variant_get(reply.get(), "(as)", &capabilities);
     const gchar* capability = nullptr;
@@ -140,7 +140,7 @@ Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
     failure = error.what();
   }
   if (failure) {
-    if (*alive && !loggedUnavailable_) {
+    if (alive && !loggedUnavailable_) {
       loggedUnavailable_ = true;
       debugPrint("[notifications] no notification service: " + *failure);
     }
@@ -178,9 +178,9 @@ Task<void> DbusNotificationsPlugin::show(int id, const std::string& title, const
                                          const std::optional<std::string>& payload) {
   // The daemon numbers notifications itself; the client's `id` only keeps
   // them apart, which a zero replaces_id already does.
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   uint32_t serverId = co_await notify(title, body);
-  if (!*alive) co_return;
+  if (!alive) co_return;
   clickActions_[serverId] = [this, payload] {
     if (onActivated_) onActivated_(payload);
   };
@@ -188,10 +188,10 @@ Task<void> DbusNotificationsPlugin::show(int id, const std::string& title, const
 
 Task<void> DbusNotificationsPlugin::showWithAction(const std::string& title, const std::string& body,
                                                    std::function<void()> onClicked) {
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   co_await ensureListening();
   uint32_t serverId = co_await notify(title, body);
-  if (!*alive) co_return;
+  if (!alive) co_return;
   clickActions_[serverId] = std::move(onClicked);
 }
 

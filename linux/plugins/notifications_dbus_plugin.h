@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/lifetime.h"
 #include "notifications/notifications_plugin.h"
 
 namespace tolva {
@@ -55,7 +56,7 @@ class DbusNotificationsPlugin : public NotificationsPlugin {
   // Daemon-assigned notification id -> what a click on it does.
   std::map<uint32_t, std::function<void()>> clickActions_;
   // Lets callbacks that outlive the plug-in see that it is gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace tolva

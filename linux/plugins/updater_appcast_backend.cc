@@ -98,7 +98,7 @@ AppcastUpdaterBackend::AppcastUpdaterBackend(AppcastUpdaterSettings settings, st
     : settings_(std::move(settings)), fetcher_(std::move(fetcher)), presenter_(std::move(presenter)) {}
 
 AppcastUpdaterBackend::~AppcastUpdaterBackend() {
-  *alive_ = false;
+  lifetime_.end();
   if (timer_) g_source_remove(timer_);
 }
 
@@ -131,17 +131,17 @@ Task<void> AppcastUpdaterBackend::checkForUpdates(bool inBackground) {
 }
 
 Task<void> AppcastUpdaterBackend::runCheck(bool inBackground) {
-  auto alive = alive_;
+  auto alive = lifetime_.guard();
   std::exception_ptr failure;
   std::optional<AppcastItem> update;
   try {
     std::string feed = co_await fetcher_->fetchText(feedUrl_, kMaxAppcastBytes);
-    if (!*alive) co_return;
+    if (!alive) co_return;
     update = findUpdate(parseAppcast(feed), settings_.currentVersion, settings_.allowLoopbackHttp);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!*alive) co_return;
+  if (!alive) co_return;
   if (failure) {
     debugPrint("[update] check failed: " + describeError(failure));
     if (!inBackground) presenter_->showCheckFailed(failureKindOf(failure));
@@ -156,7 +156,7 @@ Task<void> AppcastUpdaterBackend::runCheck(bool inBackground) {
   UpdatePresenter::Download download;
   if (decodeKey(settings_.publicKeyBase64)) {
     download = [this, alive](const AppcastItem& item) -> Task<std::string> {
-      if (!*alive) throw std::runtime_error("the updater is gone");
+      if (!alive) throw std::runtime_error("the updater is gone");
       co_return co_await downloadVerified(item);
     };
   }

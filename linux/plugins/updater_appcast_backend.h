@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "core/lifetime.h"
 #include "plugins/updater_soup_fetcher.h"
 #include "updater/appcast.h"
 #include "updater/auto_updater_backend.h"
@@ -88,7 +89,7 @@ class AppcastUpdaterBackend : public AutoUpdaterBackend {
   std::string feedUrl_;
   guint timer_ = 0;
   std::optional<std::string> lastNotifiedVersion_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace tolva

@@ -161,8 +161,8 @@ void TabStrip::rebuild() {
               // Closing removes the chip; finish the click handler first.
               .onClose =
                   [this, id] {
-                    Glib::signal_idle().connect_once([this, id, alive = std::weak_ptr<bool>(alive_)] {
-                      if (alive.lock()) tabs_.closeTab(id);
+                    Glib::signal_idle().connect_once([this, id, alive = lifetime_.guard()] {
+                      if (alive) tabs_.closeTab(id);
                     });
                   },
           },

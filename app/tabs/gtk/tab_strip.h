@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lifetime.h"
 #include "core/observable.h"
 #include "tabs/gtk/tab_chip.h"
 #include "tabs/gtk/timers.h"
@@ -98,7 +99,7 @@ class TabStrip : public Gtk::Box {
   std::string shownActiveId_;  // the active tab the row was last scrolled to
   guint scrollTick_ = 0;       // a pending scroll to the active chip
   // Dropped with the strip, so a close deferred to the next turn knows.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
   Glib::RefPtr<Gtk::CssProvider> css_;
 };
 

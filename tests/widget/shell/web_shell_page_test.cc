@@ -64,7 +64,7 @@ TEST_F(WebShellPageTest, ShowsTheShellsTabsAndReachesItFromTheTray) {
   EXPECT_EQ(page->strip().chips().size(), 1u);
   EXPECT_TRUE(webViews->views[0]->label.get_mapped());
 
-  page->services().tabs().addTab();
+  testing::click(page->strip().addTabButton());
   ASSERT_EQ(webViews->views.size(), 2u);
   EXPECT_EQ(page->strip().chips().size(), 2u);
   EXPECT_TRUE(runUntil([this] { return webViews->views[1]->label.get_mapped(); }));
