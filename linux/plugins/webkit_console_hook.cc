@@ -1,7 +1,6 @@
 #include "plugins/webkit_console_hook.h"
 
 #include "bridge/bridge_scripts.h"
-#include "core/debug_log.h"
 
 namespace tolva {
 
@@ -22,26 +21,11 @@ std::string stringProperty(JSCValue* object, const char* name) {
 }  // namespace
 
 WebKitConsoleHook::WebKitConsoleHook(WebKitWebView* view, TrustedBase trustedBase, Receiver receiver)
-    : manager_(webkit_web_view_get_user_content_manager(view)), receiver_(std::move(receiver)) {
-  g_object_ref(manager_);
-  registered_ =
-      webkit_user_content_manager_register_script_message_handler(manager_, kConsoleMessageHandler, kBridgeWorldName);
-  if (!registered_) {
-    debugPrint("[wv] console hook not installed: its message handler is already registered on this web view");
-    return;
-  }
-  std::string signal = std::string("script-message-received::") + kConsoleMessageHandler;
-  messageSignal_ = g_signal_connect(manager_, signal.c_str(), G_CALLBACK(onMessage), this);
+    : receiver_(std::move(receiver)),
+      handler_(view, kConsoleMessageHandler, false, G_CALLBACK(onMessage), this, "console hook") {
+  if (!handler_.registered()) return;
   scripts_.emplace(view, std::move(trustedBase),
                    std::vector<TrustedOriginScript>{{consolePageScript, nullptr}, {consoleRelayScript, kBridgeWorldName}});
-}
-
-WebKitConsoleHook::~WebKitConsoleHook() {
-  if (messageSignal_) g_signal_handler_disconnect(manager_, messageSignal_);
-  scripts_.reset();
-  if (registered_)
-    webkit_user_content_manager_unregister_script_message_handler(manager_, kConsoleMessageHandler, kBridgeWorldName);
-  g_object_unref(manager_);
 }
 
 void WebKitConsoleHook::onMessage(WebKitUserContentManager*, JSCValue* message, gpointer data) {

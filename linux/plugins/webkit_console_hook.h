@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "bridge/js_bridge.h"
+#include "plugins/isolated_message_handler.h"
 #include "plugins/trusted_origin_scripts.h"
 #include "webview/web_view.h"
 
@@ -28,18 +29,15 @@ class WebKitConsoleHook {
 
   // `view` must have its own WebKitUserContentManager.
   WebKitConsoleHook(WebKitWebView* view, TrustedBase trustedBase, Receiver receiver);
-  ~WebKitConsoleHook();
   WebKitConsoleHook(const WebKitConsoleHook&) = delete;
   WebKitConsoleHook& operator=(const WebKitConsoleHook&) = delete;
 
  private:
   static void onMessage(WebKitUserContentManager* manager, JSCValue* message, gpointer self);
 
-  WebKitUserContentManager* manager_;
   Receiver receiver_;
+  IsolatedMessageHandler handler_;
   std::optional<TrustedOriginScripts> scripts_;
-  gulong messageSignal_ = 0;
-  bool registered_ = false;
 };
 
 }  // namespace tolva

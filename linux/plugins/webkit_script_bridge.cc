@@ -1,7 +1,6 @@
 #include "plugins/webkit_script_bridge.h"
 
 #include "bridge/bridge_scripts.h"
-#include "core/debug_log.h"
 
 namespace tolva {
 
@@ -26,26 +25,12 @@ Task<void> relayAndReply(ScriptMessageRelay& relay, std::string message, std::op
 }  // namespace
 
 WebKitScriptBridge::WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase, ScriptHandler handler)
-    : view_(view), manager_(webkit_web_view_get_user_content_manager(view)), relay_(trustedBase, std::move(handler)) {
-  g_object_ref(manager_);
-  registered_ = webkit_user_content_manager_register_script_message_handler_with_reply(
-      manager_, kBridgeMessageHandler, kBridgeWorldName);
-  if (!registered_) {
-    debugPrint("[wv] page bridge not installed: its message handler is already registered on this web view");
-    return;
-  }
-  std::string signal = std::string("script-message-with-reply-received::") + kBridgeMessageHandler;
-  messageSignal_ = g_signal_connect(manager_, signal.c_str(), G_CALLBACK(onMessage), this);
+    : view_(view),
+      relay_(trustedBase, std::move(handler)),
+      handler_(view, kBridgeMessageHandler, true, G_CALLBACK(onMessage), this, "page bridge") {
+  if (!handler_.registered()) return;
   scripts_.emplace(view, std::move(trustedBase),
                    std::vector<TrustedOriginScript>{{bridgePageScript, nullptr}, {bridgeRelayScript, kBridgeWorldName}});
-}
-
-WebKitScriptBridge::~WebKitScriptBridge() {
-  if (messageSignal_) g_signal_handler_disconnect(manager_, messageSignal_);
-  scripts_.reset();
-  if (registered_)
-    webkit_user_content_manager_unregister_script_message_handler(manager_, kBridgeMessageHandler, kBridgeWorldName);
-  g_object_unref(manager_);
 }
 
 gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

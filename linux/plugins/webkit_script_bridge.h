@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bridge/script_message_relay.h"
+#include "plugins/isolated_message_handler.h"
 #include "plugins/trusted_origin_scripts.h"
 
 namespace tolva {
@@ -26,7 +27,6 @@ class WebKitScriptBridge {
   // `trustedBase` gives the current server base URL; `handler` answers
   // every call that passes the origin check.
   WebKitScriptBridge(WebKitWebView* view, TrustedBase trustedBase, ScriptHandler handler);
-  ~WebKitScriptBridge();
   WebKitScriptBridge(const WebKitScriptBridge&) = delete;
   WebKitScriptBridge& operator=(const WebKitScriptBridge&) = delete;
 
@@ -38,11 +38,9 @@ class WebKitScriptBridge {
                             gpointer self);
 
   WebKitWebView* view_;
-  WebKitUserContentManager* manager_;
   ScriptMessageRelay relay_;
+  IsolatedMessageHandler handler_;
   std::optional<TrustedOriginScripts> scripts_;
-  gulong messageSignal_ = 0;
-  bool registered_ = false;
 };
 
 }  // namespace tolva
