@@ -18,6 +18,11 @@ export NO_AT_BRIDGE=1
 export GTK_A11Y=none
 export GSETTINGS_BACKEND=memory
 
+# A test that fails is run once more before it counts: under four parallel
+# jobs, a widget test has now and then found the shared display refusing its
+# connection ("cannot open display"; seen about once in five full runs, cause
+# not found). A failure that repeats still fails the run, and ctest's output
+# keeps the first attempt's log.
 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
   dbus-run-session -- ctest --test-dir "$build_dir" --output-on-failure \
-  --parallel "${TOLVA_TEST_JOBS:-4}" "$@"
+  --parallel "${TOLVA_TEST_JOBS:-4}" --repeat until-pass:2 "$@"
