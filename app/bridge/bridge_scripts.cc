@@ -1,6 +1,6 @@
 #include "bridge/bridge_scripts.h"
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "diagnostics/webview_diagnostics.h"
 
 namespace tolva {

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "bridge/json_codec.h"
-#include "bridge/web_origin.h"
+#include "core/json.h"
+#include "core/web_origin.h"
 
 namespace tolva {
 

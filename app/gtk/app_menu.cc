@@ -3,6 +3,9 @@
 #include <giomm/simpleaction.h>
 
 #include <string>
+#include <vector>
+
+#include "shell/shortcuts.h"
 
 namespace tolva {
 
@@ -28,8 +31,11 @@ void installAppMenuActions(Gtk::Application& application, AppMenuActions actions
   add(kServerBaseAction, std::move(actions.openServerBase));
   add(kCheckForUpdatesAction, std::move(actions.checkForUpdates));
   add(kQuitAction, std::move(actions.quit));
-  application.set_accels_for_action(std::string("app.") + kServerBaseAction, {"<Control>comma"});
-  application.set_accels_for_action(std::string("app.") + kQuitAction, {"<Control>q"});
+  for (const Shortcut& shortcut : applicationShortcuts()) {
+    std::vector<Glib::ustring> accelerators;
+    for (std::string_view accelerator : shortcut.accelerators) accelerators.emplace_back(std::string(accelerator));
+    application.set_accels_for_action("app." + std::string(shortcut.action), accelerators);
+  }
 }
 
 Gtk::MenuButton* makeAppMenuButton(const Glib::RefPtr<Gio::Menu>& menu) {

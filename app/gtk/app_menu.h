@@ -2,7 +2,8 @@
 // The application's primary menu: "Server Base URL…" (Ctrl+comma),
 // "Check for Updates…", then, in its own section, "Quit" (Ctrl+Q). The
 // items are application actions, so their shortcuts work anywhere in the
-// application, menu open or not.
+// application, menu open or not; their accelerators come from the one
+// list in shell/shortcuts.h.
 
 #include <giomm/menu.h>
 #include <gtkmm/application.h>

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 
 namespace tolva {
 

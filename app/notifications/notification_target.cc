@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "bridge/web_origin.h"
+#include "core/web_origin.h"
 #include "core/debug_log.h"
 #include "webview/web_view.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include "bridge/web_origin.h"
+#include "core/web_origin.h"
 #include "core/debug_log.h"
 
 namespace tolva {

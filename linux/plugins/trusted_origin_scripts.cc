@@ -1,6 +1,6 @@
 #include "plugins/trusted_origin_scripts.h"
 
-#include "bridge/web_origin.h"
+#include "core/web_origin.h"
 
 namespace tolva {
 

@@ -9,7 +9,7 @@
 #include "badge/badge_aggregator.h"
 #include "bridge/bridge_dispatcher.h"
 #include "bridge/js_bridge.h"
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "bridge/script_message_relay.h"
 #include "bridge/url_launcher.h"
 #include "mcp/mcp_installer.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "mcp/mcp_indicator.h"
 #include "mcp/mcp_installer.h"
 #include "unit/bridge/fake_url_launcher.h"

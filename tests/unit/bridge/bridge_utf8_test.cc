@@ -6,7 +6,7 @@
 
 #include "bridge/bridge_dispatcher.h"
 #include "bridge/js_bridge.h"
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "bridge/script_message_relay.h"
 #include "mcp/mcp_indicator.h"
 #include "mcp/mcp_installer.h"

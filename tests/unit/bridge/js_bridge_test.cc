@@ -4,7 +4,7 @@
 
 #include "badge/badge_aggregator.h"
 #include "bridge/bridge_dispatcher.h"
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "unit/fakes/fake_badge_backend.h"
 #include "unit/fakes/fake_web_view.h"
 

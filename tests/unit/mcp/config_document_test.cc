@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 
 namespace tolva {
 namespace {

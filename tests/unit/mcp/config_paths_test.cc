@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 
 namespace tolva {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "unit/mcp/fake_config_fs.h"
 
 namespace tolva {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/json_codec.h"
+#include "core/json.h"
 #include "channels/in_process_messenger.h"
 #include "channels/method_channel.h"
 #include "mcp/mcp_indicator.h"

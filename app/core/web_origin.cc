@@ -1,4 +1,4 @@
-#include "bridge/web_origin.h"
+#include "core/web_origin.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/json_codec.h"
+#include "core/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/json_codec.h"
+#include "core/json.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
