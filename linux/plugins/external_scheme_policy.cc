@@ -29,11 +29,15 @@ bool handOverExternalScheme(WebKitPolicyDecision* decision, WebKitPolicyDecision
   }
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (!handOverExternalWindow(action, launcher)) return false;
+  webkit_policy_decision_ignore(decision);
+  return true;
+}
+
+bool handOverExternalWindow(WebKitNavigationAction* action, const std::shared_ptr<UrlLauncher>& launcher) {
   WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (!uri || loadsInWebView(uri)) return false;
-
-  webkit_policy_decision_ignore(decision);
+  if (!uri || !*uri || loadsInWebView(uri)) return false;
   // A page must not start other applications by itself, as browsers do not.
   if (!webkit_navigation_action_is_user_gesture(action) || !launcher) {
     debugPrint(externalSchemeLogLine(uri, false));

@@ -19,4 +19,9 @@ namespace tolva {
 bool handOverExternalScheme(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                             const std::shared_ptr<UrlLauncher>& launcher);
 
+// Runs for the view's "create" (a page's window.open): true when the window
+// would show another scheme, which is then handed over as above and no
+// window opens; false for addresses a web view loads itself.
+bool handOverExternalWindow(WebKitNavigationAction* action, const std::shared_ptr<UrlLauncher>& launcher);
+
 }  // namespace tolva

@@ -173,6 +173,7 @@ class WebKitView : public PlatformWebView {
 
   GtkWidget* onCreate(WebKitWebView* view, WebKitNavigationAction* action) {
     if (!events_.onCreateWindow) return nullptr;
+    if (handOverExternalWindow(action, plugin_.urlLauncher())) return nullptr;
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     std::optional<std::string> url = request ? optionalText(webkit_uri_request_get_uri(request)) : std::nullopt;
     if (url && url->empty()) url.reset();

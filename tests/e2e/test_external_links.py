@@ -4,6 +4,9 @@ their scheme; the page that holds them stays."""
 import os
 import stat
 import subprocess
+import time
+
+import x11
 
 from conftest import wait_until
 from test_shell import click, main_window_id, page, report
@@ -56,3 +59,23 @@ def test_a_clicked_mailto_link_opens_the_handler_and_the_page_stays(server, prof
     assert [line for line in client.lines if line.startswith("[wv] loadStart")] == [f"[wv] loadStart: {server.base}/specs"]
     assert not [line for line in client.lines if line.startswith("[wv] ERROR")]
     assert server.requests.count("/specs") == 1
+
+
+def test_a_window_opened_for_mailto_goes_to_the_handler_and_no_window_opens(server, profile, launch):
+    opened = install_stand_in_handler(profile, "mailto")
+    server.pages["/specs"] = page(
+        'document.body.insertAdjacentHTML("beforeend", \'<button id="mail" '
+        'style="position:fixed;inset:0;display:block">mail</button>\');'
+        f'document.getElementById("mail").onclick = () => window.open("{MAILTO}");',
+        "Specs")
+    client = launch()
+    client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs$")
+
+    click(main_window_id(), 640, 400)
+    wait_until(lambda: opened.exists() and opened.read_text(), message="the stand-in handler to be started")
+    assert opened.read_text() == MAILTO + "\n"
+    client.wait_for_line(r"^\[wv\] opened a mailto: link in its desktop application$")
+    # No window opened for it, not even an empty sign-in popup.
+    time.sleep(0.5)
+    assert x11.mapped_titles() == ["Tolva AI"]
+    assert [line for line in client.lines if line.startswith("[wv] loadStart")] == [f"[wv] loadStart: {server.base}/specs"]

@@ -32,6 +32,30 @@ def is_mapped(title):
         d.close()
 
 
+def mapped_titles():
+    """The titles of every viewable window that has one."""
+    d = display.Display()
+    titles = []
+
+    def walk(window):
+        try:
+            name = window.get_wm_name()
+            viewable = window.get_attributes().map_state == X.IsViewable
+            children = window.query_tree().children
+        except Exception:
+            return
+        if name and viewable:
+            titles.append(name)
+        for child in children:
+            walk(child)
+
+    try:
+        walk(d.screen().root)
+        return titles
+    finally:
+        d.close()
+
+
 def request_close(title):
     """Asks the window to close, as a window manager's close button does."""
     d, windows = find_windows(title)
