@@ -10,6 +10,7 @@
 // it, and lends it the few things only widgets can do (ShellViewSeams), so
 // every behaviour of the shell can be unit-tested with fakes.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "core/task.h"
 #include "deeplinks/deep_link_router.h"
 #include "diagnostics/webview_diagnostics.h"
+#include "downloads/downloads_controller.h"
 #include "notifications/local_notification_presenter.h"
 #include "notifications/notification_service.h"
 #include "settings/server_config.h"
@@ -61,6 +63,12 @@ struct ShellViewSeams {
   std::function<bool()> isMounted;
   // Shows the sign-in popup for a page's window request (new_window_routing.h).
   std::function<Task<bool>(const CreateWindowRequest&)> showSignInPopup;
+  // Runs the callback once after the delay (a tab's automatic retry of a
+  // failed load). May be empty: tabs then retry on the network's return
+  // and the user's word only.
+  std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
+  // Opens the server base dialog (the failure page's "Change server base…").
+  std::function<void()> openServerBaseDialog;
 };
 
 class ShellServices {
@@ -97,11 +105,17 @@ class ShellServices {
   Task<bool> openWindow(const CreateWindowRequest& request);
   // A clicked notification's target loads in the active tab.
   void openNotificationTarget(const std::optional<std::string>& target);
+  // The network came back: tabs showing the failure page try again.
+  void retryFailedPages();
+  DownloadsController& downloads() { return downloads_; }
 
  private:
   void onConfigChanged();
   Task<void> presentNotification(NotificationRequest request);
   Task<void> initializeNotifications();
+  OwnPageColors ownPageColors() const;
+  void tellAboutDownload(const DownloadNotice& notice);
+  Task<void> showDownloadNotice(DownloadNotice notice);
 
   ServerConfig& config_;
   ThemeController& theme_;
@@ -119,6 +133,8 @@ class ShellServices {
   std::unique_ptr<LocalNotificationPresenter> notificationPresenter_;
   NotificationService notifications_;
   UpdateService updates_;
+  // Before the host: the tabs' downloads report to it.
+  DownloadsController downloads_;
   // Declared before the host: web views must go before the dispatcher.
   BridgeDispatcher dispatcher_;
   std::unique_ptr<WebViewHost> host_;

@@ -1,5 +1,6 @@
 #include "plugins/notifications_dbus_plugin.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/debug_log.h"
@@ -149,7 +150,9 @@ Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
   onActivated_ = std::move(onActivated);
 }
 
-Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const std::string& body) {
+Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const std::string& body,
+                                               const std::vector<std::string>& buttons,
+                                               const std::string& defaultLabel) {
   GDBusConnection* bus = co_await connection();
   std::string shownBody = validUtf8(body);
   if (bodyMarkup_) {
@@ -162,7 +165,11 @@ Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const s
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&actions, "s", "default");
-  g_variant_builder_add(&actions, "s", "Open");
+  g_variant_builder_add(&actions, "s", validUtf8(defaultLabel).c_str());
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    g_variant_builder_add(&actions, "s", ("button-" + std::to_string(index + 1)).c_str());
+    g_variant_builder_add(&actions, "s", validUtf8(buttons[index]).c_str());
+  }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kDesktopEntryId));
@@ -195,11 +202,41 @@ Task<void> DbusNotificationsPlugin::showWithAction(const std::string& title, con
   clickActions_[serverId] = std::move(onClicked);
 }
 
+Task<void> DbusNotificationsPlugin::showWithButtons(const std::string& title, const std::string& body,
+                                                    std::vector<Button> buttons) {
+  auto alive = lifetime_.guard();
+  co_await ensureListening();
+  std::vector<std::string> labels;
+  std::vector<std::function<void()>> actions;
+  for (auto& button : buttons) {
+    labels.push_back(button.label);
+    actions.push_back(std::move(button.onInvoked));
+  }
+  uint32_t serverId = co_await notify(title, body, labels, labels.empty() ? "Open" : labels.front());
+  if (!alive) co_return;
+  buttonActions_[serverId] = std::move(actions);
+}
+
+// "default" runs the first button's action, "button-N" the N-th one's.
+bool DbusNotificationsPlugin::runButtonAction(uint32_t serverId, const char* action) {
+  auto found = buttonActions_.find(serverId);
+  if (found == buttonActions_.end()) return false;
+  std::string name = action ? action : "";
+  std::size_t index = 0;
+  if (name.rfind("button-", 0) == 0) index = static_cast<std::size_t>(std::atoi(name.c_str() + 7)) - 1;
+  else if (name != "default") return true;
+  if (index >= found->second.size()) return true;
+  auto onInvoked = found->second[index];  // a copy: the action may show or close notifications
+  if (onInvoked) onInvoked();
+  return true;
+}
+
 void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters) {
   if (g_strcmp0(member, "ActionInvoked") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
     guint32 serverId = 0;
     const gchar* action = nullptr;
     g_variant_get(parameters, "(u&s)", &serverId, &action);
+    if (runButtonAction(serverId, action)) return;
     auto found = clickActions_.find(serverId);
     if (found == clickActions_.end() || g_strcmp0(action, "default") != 0) return;
     auto onClick = found->second;  // a copy: the action may show or close notifications
@@ -208,6 +245,7 @@ void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters)
     guint32 serverId = 0, reason = 0;
     g_variant_get(parameters, "(uu)", &serverId, &reason);
     clickActions_.erase(serverId);
+    buttonActions_.erase(serverId);
   }
 }
 
