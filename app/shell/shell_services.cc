@@ -134,27 +134,19 @@ OwnPageColors ShellServices::ownPageColors() const {
 }
 
 void ShellServices::tellAboutDownload(const DownloadNotice& notice) {
-  if (platform_.notifications) detach(showDownloadNotice(notice));
-}
-
-Task<void> ShellServices::showDownloadNotice(DownloadNotice notice) {
+  if (!platform_.notifications) return;
   // The buttons hold the launcher, not the shell: a click may come after
   // the window has gone.
-  std::vector<NotificationsPlugin::Button> buttons;
   std::shared_ptr<UrlLauncher> launcher = platform_.urlLauncher;
-  auto opener = [launcher](std::string uri) {
+  auto opener = [launcher](const std::string& uri) {
     return [launcher, uri] {
       if (launcher) detach(launcher->launch(uri));
     };
   };
+  std::vector<NotificationsPlugin::Button> buttons;
   if (notice.fileUri) buttons.push_back({"Open", opener(*notice.fileUri)});
   if (notice.folderUri) buttons.push_back({"Show in Folder", opener(*notice.folderUri)});
-  std::shared_ptr<NotificationsPlugin> plugin = platform_.notifications;
-  try {
-    co_await plugin->showWithButtons(notice.title, notice.body, std::move(buttons));
-  } catch (const std::exception& error) {
-    debugPrint(std::string("[downloads] notification not shown: ") + error.what());
-  }
+  detach(showDownloadNotice(platform_.notifications, notice.title, notice.body, std::move(buttons)));
 }
 
 void ShellServices::onConfigChanged() {
@@ -166,6 +158,17 @@ Task<void> ShellServices::initializeNotifications() {
     co_await notificationPresenter_->ensureInitialized();
   } catch (...) {
     // The presenter tries again when the first notification is shown.
+  }
+}
+
+Task<void> ShellServices::showDownloadNotice(std::shared_ptr<NotificationsPlugin> plugin, std::string title,
+                                             std::string body, std::vector<NotificationsPlugin::Button> buttons) {
+  try {
+    // A named task: g++ 12 may destroy temporaries of a co_await expression twice.
+    Task<void> shown = plugin->showWithButtons(title, body, std::move(buttons));
+    co_await shown;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("[downloads] notification not shown: ") + error.what());
   }
 }
 

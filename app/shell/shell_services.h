@@ -26,6 +26,7 @@
 #include "downloads/downloads_controller.h"
 #include "notifications/local_notification_presenter.h"
 #include "notifications/notification_service.h"
+#include "notifications/notifications_plugin.h"
 #include "settings/server_config.h"
 #include "shell/mcp_entry_actions.h"
 #include "tabs/tabs_controller.h"
@@ -40,7 +41,6 @@ namespace tolva {
 
 class AppLinksPlugin;
 class AutoUpdaterBackend;
-class NotificationsPlugin;
 class McpIndicatorController;
 class UrlLauncher;
 
@@ -115,7 +115,8 @@ class ShellServices {
   Task<void> initializeNotifications();
   OwnPageColors ownPageColors() const;
   void tellAboutDownload(const DownloadNotice& notice);
-  Task<void> showDownloadNotice(DownloadNotice notice);
+  static Task<void> showDownloadNotice(std::shared_ptr<NotificationsPlugin> plugin, std::string title,
+                                      std::string body, std::vector<NotificationsPlugin::Button> buttons);
 
   ServerConfig& config_;
   ThemeController& theme_;

@@ -150,9 +150,8 @@ Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
   onActivated_ = std::move(onActivated);
 }
 
-Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const std::string& body,
-                                               const std::vector<std::string>& buttons,
-                                               const std::string& defaultLabel) {
+Task<uint32_t> DbusNotificationsPlugin::notify(std::string title, std::string body, std::vector<std::string> buttons,
+                                               std::string defaultLabel) {
   GDBusConnection* bus = co_await connection();
   std::string shownBody = validUtf8(body);
   if (bodyMarkup_) {
@@ -186,7 +185,9 @@ Task<void> DbusNotificationsPlugin::show(int id, const std::string& title, const
   // The daemon numbers notifications itself; the client's `id` only keeps
   // them apart, which a zero replaces_id already does.
   auto alive = lifetime_.guard();
-  uint32_t serverId = co_await notify(title, body);
+  // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+  Task<uint32_t> shown = notify(title, body, {}, "Open");
+  uint32_t serverId = co_await shown;
   if (!alive) co_return;
   clickActions_[serverId] = [this, payload] {
     if (onActivated_) onActivated_(payload);
@@ -197,7 +198,9 @@ Task<void> DbusNotificationsPlugin::showWithAction(const std::string& title, con
                                                    std::function<void()> onClicked) {
   auto alive = lifetime_.guard();
   co_await ensureListening();
-  uint32_t serverId = co_await notify(title, body);
+  // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+  Task<uint32_t> shown = notify(title, body, {}, "Open");
+  uint32_t serverId = co_await shown;
   if (!alive) co_return;
   clickActions_[serverId] = std::move(onClicked);
 }
@@ -212,7 +215,10 @@ Task<void> DbusNotificationsPlugin::showWithButtons(const std::string& title, co
     labels.push_back(button.label);
     actions.push_back(std::move(button.onInvoked));
   }
-  uint32_t serverId = co_await notify(title, body, labels, labels.empty() ? "Open" : labels.front());
+  // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+  std::string defaultLabel = labels.empty() ? "Open" : labels.front();
+  Task<uint32_t> shown = notify(title, body, std::move(labels), defaultLabel);
+  uint32_t serverId = co_await shown;
   if (!alive) co_return;
   buttonActions_[serverId] = std::move(actions);
 }

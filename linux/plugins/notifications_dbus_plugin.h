@@ -44,8 +44,9 @@ class DbusNotificationsPlugin : public NotificationsPlugin {
   Task<GDBusConnection*> connection();
   Task<void> ensureListening();
   // `buttons` are the labels of actions "button-1", "button-2", ...
-  Task<uint32_t> notify(const std::string& title, const std::string& body,
-                        const std::vector<std::string>& buttons = {}, const std::string& defaultLabel = "Open");
+  // Both lists are taken by value: the coroutine keeps them across its waits.
+  Task<uint32_t> notify(std::string title, std::string body, std::vector<std::string> buttons,
+                        std::string defaultLabel);
   void onSignal(const char* member, GVariant* parameters);
   // True when `serverId` is a notification with buttons (the action ran, if known).
   bool runButtonAction(uint32_t serverId, const char* action);
