@@ -33,9 +33,12 @@ std::string sanitizeDownloadName(std::string_view suggested) {
     if (byte < 0x20 || byte == 0x7f) continue;
     name += c;
   }
-  name = trimWhitespace(name);
-  std::size_t firstKept = name.find_first_not_of('.');
-  name = firstKept == std::string::npos ? "" : name.substr(firstKept);
+  // Leading dots and blanks in any mix (". .bashrc") would hide the file.
+  for (std::string before; before != name;) {
+    before = name;
+    name = trimWhitespace(name);
+    name.erase(0, name.find_first_not_of('.'));
+  }
   name = trimWhitespace(name);
   if (name.empty()) return "download";
   if (name.size() > kMaxDownloadNameBytes) {

@@ -28,11 +28,12 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
       nativeTheme_(messenger),
       notifications_([this](NotificationRequest request) { return presentNotification(std::move(request)); }),
       updates_(platform_.autoUpdater.get()),
-      downloads_({.folder =
-                      [] {
-                        const char* xdg = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-                        return downloadFolderFor(xdg ? xdg : "", g_get_home_dir());
-                      },
+      downloads_({.folder = platform_.downloadFolder ? platform_.downloadFolder
+                                                     : [] {
+                                                         const char* xdg =
+                                                             g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+                                                         return downloadFolderFor(xdg ? xdg : "", g_get_home_dir());
+                                                       },
                   .notify = [this](const DownloadNotice& notice) { tellAboutDownload(notice); }}),
       dispatcher_(BridgeServices{.urlLauncher = platform_.urlLauncher,
                                  .installerFactory = {},

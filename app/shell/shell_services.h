@@ -53,6 +53,8 @@ struct ShellPlatform {
   std::shared_ptr<UrlLauncher> urlLauncher;
   // Creates the tabs' web views; it must outlive the shell.
   WebViewFactory* webViews = nullptr;
+  // The folder downloads go to; empty: the user's XDG download folder.
+  std::function<std::string()> downloadFolder;
 };
 
 // What the page's widgets do for the shell. Every seam is required.
