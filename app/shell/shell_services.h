@@ -57,7 +57,8 @@ struct ShellPlatform {
   std::function<std::string()> downloadFolder;
 };
 
-// What the page's widgets do for the shell. Every seam is required.
+// What the page's widgets do for the shell. Every seam is required but
+// the last two.
 struct ShellViewSeams {
   // Runs the callback once, after the next frame has been drawn.
   std::function<void(std::function<void()>)> runAfterNextFrame;

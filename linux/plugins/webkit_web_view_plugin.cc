@@ -8,10 +8,10 @@
 
 #include "core/debug_log.h"
 #include "plugins/external_scheme_policy.h"
-#include "plugins/webkit_downloads.h"
-#include "webview/own_page.h"
 #include "plugins/webkit_console_hook.h"
+#include "plugins/webkit_downloads.h"
 #include "plugins/webkit_script_bridge.h"
+#include "webview/own_page.h"
 
 namespace tolva {
 namespace {
@@ -127,7 +127,6 @@ class WebKitView : public PlatformWebView {
   Gtk::Widget& widget() override { return *widget_; }
   WebViewController& controller() override { return controller_; }
   const WebViewEvents& events() const { return events_; }
-  WebKitController& webKitController() { return controller_; }
 
  private:
   template <class Callback>
@@ -344,8 +343,11 @@ void WebKitWebViewPlugin::unregisterView(WebKitWebView* view) { views_.erase(vie
 void WebKitWebViewPlugin::onDownloadStarted(WebKitDownload* download) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   auto it = view ? views_.find(view) : views_.end();
-  if (it == views_.end()) return;  // not a tab's: the engine's own handling
+  if (it == views_.end()) return;
   auto* owner = static_cast<WebKitView*>(it->second);
+  // A view without a downloads handler (the sign-in popup) leaves its
+  // downloads to the engine's own handling.
+  if (!owner->events().onDownloadDestination) return;
   watchDownload(download, owner->events(), nextDownloadId_++);
 }
 
