@@ -9,6 +9,7 @@ import time
 from pathlib import Path
 
 from conftest import Server, wait_until
+from test_services import notify_calls, peer, stand_ins  # noqa: F401 (fixtures)
 from test_shell import main_window_id
 
 SPEC_PAGE = """<!doctype html><html><head><title>Specs</title></head>
@@ -95,7 +96,8 @@ def test_a_killed_web_process_shows_the_stopped_page_and_reload_brings_the_page_
                message="the page to run again")
 
 
-def test_a_download_lands_in_the_download_folder_under_unique_names(server, profile, launch):
+def test_a_download_lands_in_the_download_folder_under_unique_names(server, profile, peer, stand_ins, launch):
+    stand_ins["notifications"]()
     (profile.config / "user-dirs.dirs").write_text('XDG_DOWNLOAD_DIR="$HOME/Fetched"\n')
     server.pages["/report"] = (b"%PDF-1.4 report", {
         "Content-Type": "application/pdf",
@@ -116,3 +118,10 @@ setTimeout(() => link.click(), 1500);
     client.wait_for_line(r"\[downloads\] saved .*/Fetched/report \(1\)\.pdf")
     # Nothing lands in the home folder's root.
     assert not (profile.home / "report.pdf").exists()
+    # Each finished download is announced with Open and Show in Folder.
+    calls = wait_until(lambda: [c for c in notify_calls(peer) if c[3] == "Download complete"][1:] and
+                       [c for c in notify_calls(peer) if c[3] == "Download complete"],
+                       message="two download notifications")
+    assert sorted(call[4] for call in calls) == ["report (1).pdf", "report.pdf"]
+    actions = calls[0][5]
+    assert actions == ["default", "Open", "button-1", "Open", "button-2", "Show in Folder"]
