@@ -125,3 +125,16 @@ setTimeout(() => link.click(), 1500);
     assert sorted(call[4] for call in calls) == ["report (1).pdf", "report.pdf"]
     actions = calls[0][5]
     assert actions == ["default", "Open", "button-1", "Open", "button-2", "Show in Folder"]
+
+
+def test_a_page_of_the_web_cannot_use_the_own_pages_actions(server, launch):
+    server.pages["/specs"] = """<!doctype html><html><head><title>Specs</title></head><body><script>
+console.log('ready');
+location.href = 'tolva-own-page:retry';
+</script></body></html>"""
+    client = launch()
+    client.wait_for_line(r"console\.LOG: ready")
+    client.wait_for_line(r"\[wv\] own page action refused")
+    time.sleep(0.5)
+    assert not any("[wv] retrying" in line for line in client.lines)
+    assert not any("tolva-own-page: link" in line for line in client.lines), "never handed to another application"
