@@ -1,5 +1,7 @@
 #include "gtk/web_shell_page.h"
 
+#include <glibmm/main.h>
+
 #include "deeplinks/gtk/run_after_next_frame.h"
 #include "gtk/app_menu.h"
 #include "gtk/server_base_dialog.h"
@@ -37,14 +39,26 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                     .showSignInPopup =
                         [this](const CreateWindowRequest& request) {
                           return showSignInPopup(window_, *plugins_.webViews, request, services_.popupDiagnostics());
-                        }}),
+                        },
+                    .runLater =
+                        [this](std::chrono::milliseconds delay, std::function<void()> fire) {
+                          Glib::signal_timeout().connect_once(
+                              [fire = std::move(fire), alive = lifetime_.guard()] {
+                                if (alive) fire();
+                              },
+                              static_cast<unsigned>(delay.count()));
+                        },
+                    .openServerBaseDialog = [this] { openSettings(); }}),
       pill_({.onTap = [this] { services_.openMcpSurface(); }, .onSnooze = [this] { services_.snoozeMcpIndicator(); }}) {
   add_css_class("web-shell-page");
 
+  downloadsIndicator_ = std::make_unique<DownloadsIndicator>(services_.downloads());
+  trailing_.append(*downloadsIndicator_);
+  trailing_.append(pill_);
   strip_ = std::make_unique<TabStrip>(services_.tabs(),
                                       TabStripActions{.onBack = [this] { services_.goBack(); },
                                                       .onStartDrag = [this] { services_.startWindowDrag(); }},
-                                      &pill_, makeAppMenuButton(buildAppMenu()));
+                                      &trailing_, makeAppMenuButton(buildAppMenu()));
   append(*strip_);
 
   webViewStack_.set_hexpand(true);
@@ -63,10 +77,24 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                                          .quit = [this] { services_.quit(); }});
   }
 
+  watchNetwork();
   services_.start();
 }
 
-WebShellPage::~WebShellPage() = default;
+WebShellPage::~WebShellPage() {
+  lifetime_.end();
+  networkChanged_.disconnect();
+}
+
+void WebShellPage::watchNetwork() {
+  auto monitor = Gio::NetworkMonitor::get_default();
+  if (!monitor) return;
+  // Any change with a network up may be the one a failed page waited for
+  // (a new route, a name server); only tabs on the failure page reload.
+  networkChanged_ = monitor->signal_network_changed().connect([this](bool available) {
+    if (available) services_.retryFailedPages();
+  });
+}
 
 void WebShellPage::openSettings() { detach(showServerBaseDialog(window_, services_.config())); }
 

@@ -10,8 +10,12 @@
 
 #include <memory>
 
+#include <giomm/networkmonitor.h>
+
 #include "channels/binary_messenger.h"
+#include "core/lifetime.h"
 #include "core/observable.h"
+#include "downloads/gtk/downloads_indicator.h"
 #include "gtk/plugin_registry.h"
 #include "mcp/gtk/mcp_pill.h"
 #include "shell/shell_services.h"
@@ -33,6 +37,7 @@ class WebShellPage : public Gtk::Box {
  private:
   void onThemeChanged();
   void onIndicatorChanged();
+  void watchNetwork();
 
   Gtk::Window& window_;
   PluginRegistry& plugins_;
@@ -40,11 +45,18 @@ class WebShellPage : public Gtk::Box {
   // view host puts views into the stack and must go first.
   Gtk::Stack webViewStack_;
   std::unique_ptr<StackWebViewFactory> webViewFactory_;
+  // Ends with the page: a retry timer that fires later checks it. Made
+  // before the services, whose tabs may start a timer.
+  Lifetime lifetime_;
   ShellServices services_;
   McpPill pill_;
   std::unique_ptr<TabStrip> strip_;
   ScopedListener themeListener_;
   ScopedListener indicatorListener_;
+  // Shown before the pill in the strip's trailing area.
+  Gtk::Box trailing_{Gtk::Orientation::HORIZONTAL, 6};
+  std::unique_ptr<DownloadsIndicator> downloadsIndicator_;
+  sigc::connection networkChanged_;
 };
 
 }  // namespace tolva

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/task.h"
 
@@ -27,6 +28,16 @@ class NotificationsPlugin {
   // `id` is the client's own identifier for the notification.
   virtual Task<void> show(int id, const std::string& title, const std::string& body,
                           const std::optional<std::string>& payload) = 0;
+
+  // A notification of the client's own with buttons (a finished download's
+  // "Open" and "Show in Folder"). A click on the notification itself runs
+  // the first button's action. Completes when the notification is shown.
+  struct Button {
+    std::string label;
+    std::function<void()> onInvoked;
+  };
+  virtual Task<void> showWithButtons(const std::string& title, const std::string& body,
+                                     std::vector<Button> buttons) = 0;
 };
 
 }  // namespace tolva

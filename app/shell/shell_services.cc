@@ -1,11 +1,18 @@
 #include "shell/shell_services.h"
 
+#include <glib.h>
+
 #include <stdexcept>
 
 #include "bridge/js_bridge.h"
+#include "bridge/url_launcher.h"
+#include "core/debug_log.h"
+#include "downloads/download_names.h"
 #include "mcp/mcp_indicator.h"
 #include "notifications/notification_target.h"
+#include "notifications/notifications_plugin.h"
 #include "tabs/new_window_routing.h"
+#include "theme/color_scheme.h"
 
 namespace tolva {
 
@@ -21,6 +28,13 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
       nativeTheme_(messenger),
       notifications_([this](NotificationRequest request) { return presentNotification(std::move(request)); }),
       updates_(platform_.autoUpdater.get()),
+      downloads_({.folder = platform_.downloadFolder ? platform_.downloadFolder
+                                                     : [] {
+                                                         const char* xdg =
+                                                             g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+                                                         return downloadFolderFor(xdg ? xdg : "", g_get_home_dir());
+                                                       },
+                  .notify = [this](const DownloadNotice& notice) { tellAboutDownload(notice); }}),
       dispatcher_(BridgeServices{.urlLauncher = platform_.urlLauncher,
                                  .installerFactory = {},
                                  .notifications = &notifications_,
@@ -43,6 +57,10 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
     delegate.onCreateWindow = [this](WebViewController&, const CreateWindowRequest& request) {
       return openWindow(request);
     };
+    delegate.recovery = {.colors = [this] { return ownPageColors(); },
+                         .runLater = view_.runLater,
+                         .openServerBaseDialog = view_.openServerBaseDialog};
+    delegate.downloads = &downloads_;
     host_ = std::make_unique<WebViewHost>(tabs_, *platform_.webViews, tabDiagnostics_, std::move(delegate));
   }
 
@@ -102,6 +120,36 @@ void ShellServices::openNotificationTarget(const std::optional<std::string>& tar
   tolva::openNotificationTarget(activeController(), config_.baseUrl(), target);
 }
 
+void ShellServices::retryFailedPages() {
+  if (host_) host_->retryFailedPages();
+}
+
+OwnPageColors ShellServices::ownPageColors() const {
+  const ColorScheme scheme = themeData(theme_.mode(), theme_).scheme;
+  return {.background = scheme.surface,
+          .text = scheme.onSurface,
+          .mutedText = scheme.onSurfaceVariant,
+          .accent = scheme.primary,
+          .onAccent = scheme.onPrimary,
+          .border = scheme.outlineVariant};
+}
+
+void ShellServices::tellAboutDownload(const DownloadNotice& notice) {
+  if (!platform_.notifications) return;
+  // The buttons hold the launcher, not the shell: a click may come after
+  // the window has gone.
+  std::shared_ptr<UrlLauncher> launcher = platform_.urlLauncher;
+  auto opener = [launcher](const std::string& uri) {
+    return [launcher, uri] {
+      if (launcher) detach(launcher->launch(uri));
+    };
+  };
+  std::vector<NotificationsPlugin::Button> buttons;
+  if (notice.fileUri) buttons.push_back({"Open", opener(*notice.fileUri)});
+  if (notice.folderUri) buttons.push_back({"Show in Folder", opener(*notice.folderUri)});
+  detach(showDownloadNotice(platform_.notifications, notice.title, notice.body, std::move(buttons)));
+}
+
 void ShellServices::onConfigChanged() {
   if (host_) detach(host_->reloadAllAtBase());
 }
@@ -111,6 +159,17 @@ Task<void> ShellServices::initializeNotifications() {
     co_await notificationPresenter_->ensureInitialized();
   } catch (...) {
     // The presenter tries again when the first notification is shown.
+  }
+}
+
+Task<void> ShellServices::showDownloadNotice(std::shared_ptr<NotificationsPlugin> plugin, std::string title,
+                                             std::string body, std::vector<NotificationsPlugin::Button> buttons) {
+  try {
+    // A named task: g++ 12 may destroy temporaries of a co_await expression twice.
+    Task<void> shown = plugin->showWithButtons(title, body, std::move(buttons));
+    co_await shown;
+  } catch (const std::exception& error) {
+    debugPrint(std::string("[downloads] notification not shown: ") + error.what());
   }
 }
 

@@ -10,6 +10,7 @@
 // it, and lends it the few things only widgets can do (ShellViewSeams), so
 // every behaviour of the shell can be unit-tested with fakes.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +23,10 @@
 #include "core/task.h"
 #include "deeplinks/deep_link_router.h"
 #include "diagnostics/webview_diagnostics.h"
+#include "downloads/downloads_controller.h"
 #include "notifications/local_notification_presenter.h"
 #include "notifications/notification_service.h"
+#include "notifications/notifications_plugin.h"
 #include "settings/server_config.h"
 #include "shell/mcp_entry_actions.h"
 #include "tabs/tabs_controller.h"
@@ -38,7 +41,6 @@ namespace tolva {
 
 class AppLinksPlugin;
 class AutoUpdaterBackend;
-class NotificationsPlugin;
 class McpIndicatorController;
 class UrlLauncher;
 
@@ -51,9 +53,12 @@ struct ShellPlatform {
   std::shared_ptr<UrlLauncher> urlLauncher;
   // Creates the tabs' web views; it must outlive the shell.
   WebViewFactory* webViews = nullptr;
+  // The folder downloads go to; empty: the user's XDG download folder.
+  std::function<std::string()> downloadFolder;
 };
 
-// What the page's widgets do for the shell. Every seam is required.
+// What the page's widgets do for the shell. Every seam is required but
+// the last two.
 struct ShellViewSeams {
   // Runs the callback once, after the next frame has been drawn.
   std::function<void(std::function<void()>)> runAfterNextFrame;
@@ -61,6 +66,12 @@ struct ShellViewSeams {
   std::function<bool()> isMounted;
   // Shows the sign-in popup for a page's window request (new_window_routing.h).
   std::function<Task<bool>(const CreateWindowRequest&)> showSignInPopup;
+  // Runs the callback once after the delay (a tab's automatic retry of a
+  // failed load). May be empty: tabs then retry on the network's return
+  // and the user's word only.
+  std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
+  // Opens the server base dialog (the failure page's "Change server base…").
+  std::function<void()> openServerBaseDialog;
 };
 
 class ShellServices {
@@ -97,11 +108,18 @@ class ShellServices {
   Task<bool> openWindow(const CreateWindowRequest& request);
   // A clicked notification's target loads in the active tab.
   void openNotificationTarget(const std::optional<std::string>& target);
+  // The network came back: tabs showing the failure page try again.
+  void retryFailedPages();
+  DownloadsController& downloads() { return downloads_; }
 
  private:
   void onConfigChanged();
   Task<void> presentNotification(NotificationRequest request);
   Task<void> initializeNotifications();
+  OwnPageColors ownPageColors() const;
+  void tellAboutDownload(const DownloadNotice& notice);
+  static Task<void> showDownloadNotice(std::shared_ptr<NotificationsPlugin> plugin, std::string title,
+                                      std::string body, std::vector<NotificationsPlugin::Button> buttons);
 
   ServerConfig& config_;
   ThemeController& theme_;
@@ -119,6 +137,8 @@ class ShellServices {
   std::unique_ptr<LocalNotificationPresenter> notificationPresenter_;
   NotificationService notifications_;
   UpdateService updates_;
+  // Before the host: the tabs' downloads report to it.
+  DownloadsController downloads_;
   // Declared before the host: web views must go before the dispatcher.
   BridgeDispatcher dispatcher_;
   std::unique_ptr<WebViewHost> host_;

@@ -81,6 +81,20 @@ void TabsController::setCanGoBack(const std::string& id, bool canGoBack) {
   notifyListeners();
 }
 
+void TabsController::setLoading(const std::string& id, bool loading) {
+  int index = indexOf(id);
+  if (index < 0 || entries_[index]->loading == loading) return;
+  entries_[index]->loading = loading;
+  notifyListeners();
+}
+
+void TabsController::setShownPage(const std::string& id, TabPage page) {
+  int index = indexOf(id);
+  if (index < 0 || entries_[index]->shownPage == page) return;
+  entries_[index]->shownPage = page;
+  notifyListeners();
+}
+
 std::string TabsController::resetAllToBase() {
   std::string home = homeUrl_();
   for (auto& entry : entries_) entry->url = home;

@@ -38,6 +38,9 @@ class TabsController : public Observable {
   void setUrl(const std::string& id, const std::string& url);
   void setTitle(const std::string& id, const std::string& title);
   void setCanGoBack(const std::string& id, bool canGoBack);
+  // Notify only when the value changes.
+  void setLoading(const std::string& id, bool loading);
+  void setShownPage(const std::string& id, TabPage page);
   // Sends every tab to the current home URL and returns it.
   std::string resetAllToBase();
 

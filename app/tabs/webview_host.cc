@@ -17,7 +17,11 @@ void applyTitleToTab(TabsController& tabs, const std::string& tabId, const std::
 
 WebViewHost::WebViewHost(TabsController& tabs, WebViewFactory& factory, const WebViewDiagnostics& diagnostics,
                          WebViewHostDelegate delegate)
-    : tabs_(tabs), factory_(factory), diagnostics_(diagnostics), delegate_(std::move(delegate)) {
+    : tabs_(tabs),
+      factory_(factory),
+      diagnostics_(diagnostics),
+      delegate_(std::move(delegate)),
+      recovery_(tabs, delegate_.recovery) {
   tabsListener_ = ScopedListener(tabs_, [this] { onTabsChanged(); });
   buildMissingViews();
   showActive();
@@ -59,8 +63,11 @@ Task<void> WebViewHost::reloadAllAtBase() {
 void WebViewHost::onTabsChanged() {
   std::set<std::string> current;
   for (const auto& tab : tabs_.tabs()) current.insert(tab->id);
-  for (const auto& id : creationOrder_)
-    if (!current.count(id) && delegate_.removeBadge) delegate_.removeBadge(id);
+  for (const auto& id : creationOrder_) {
+    if (current.count(id)) continue;
+    if (delegate_.removeBadge) delegate_.removeBadge(id);
+    recovery_.forget(id);
+  }
   std::erase_if(creationOrder_, [&](const std::string& id) { return !current.count(id); });
   std::erase_if(views_, [&](const auto& item) { return !current.count(item.first); });
   buildMissingViews();
@@ -83,6 +90,7 @@ void WebViewHost::showActive() {
     if (id != active->id && tabView.view) tabView.view->setShown(false);
   auto it = views_.find(active->id);
   if (it != views_.end() && it->second.view) it->second.view->setShown(true);
+  recovery_.onTabShown(active->id);
 }
 
 std::unique_ptr<HostedWebView> WebViewHost::buildTabWebView(const TabEntry& tab) {
@@ -114,9 +122,10 @@ std::unique_ptr<HostedWebView> WebViewHost::buildTabWebView(const TabEntry& tab)
   events.onConsoleMessage = [this](WebViewController& controller, const ConsoleMessage& message) {
     diagnostics_.onConsoleMessage(controller, message);
   };
-  events.onReceivedError = [this](WebViewController& controller, const WebResourceRequest& request,
-                                  const WebResourceError& error) {
+  events.onReceivedError = [this, tabId](WebViewController& controller, const WebResourceRequest& request,
+                                         const WebResourceError& error) {
     diagnostics_.onReceivedError(controller, request, error);
+    if (request.isForMainFrame && request.url) recovery_.onLoadFailed(tabId, controller, *request.url, error.type);
   };
   events.onReceivedHttpError = [this](WebViewController& controller, const WebResourceRequest& request,
                                       const WebResourceResponse& response) {
@@ -126,7 +135,41 @@ std::unique_ptr<HostedWebView> WebViewHost::buildTabWebView(const TabEntry& tab)
     if (!delegate_.onCreateWindow) return readyTask(false);
     return delegate_.onCreateWindow(controller, request);
   };
+  addRecoveryEvents(events, tabId);
+  addDownloadEvents(events);
   return factory_.create({"tab-webview-" + tabId, tab.url, std::nullopt, delegate_.trustedBase, std::move(events)});
+}
+
+void WebViewHost::addRecoveryEvents(WebViewEvents& events, const std::string& tabId) {
+  events.onLoadingChanged = [this, tabId](WebViewController&, bool loading) { tabs_.setLoading(tabId, loading); };
+  events.onPageCommitted = [this, tabId](WebViewController&, bool ownPage) {
+    recovery_.onPageCommitted(tabId, ownPage);
+  };
+  events.onWebProcessTerminated = [this, tabId](WebViewController& controller) {
+    recovery_.onWebProcessTerminated(tabId, controller, tabs_.activeTab()->id == tabId);
+  };
+  events.onOwnPageAction = [this, tabId](WebViewController& controller, OwnPageAction action) {
+    recovery_.onOwnPageAction(tabId, controller, action);
+  };
+}
+
+void WebViewHost::addDownloadEvents(WebViewEvents& events) {
+  DownloadsController* downloads = delegate_.downloads;
+  if (!downloads) return;
+  auto alive = downloads->guard();
+  events.onDownloadDestination = [downloads, alive](const DownloadStart& start) -> std::optional<std::string> {
+    if (!alive) return std::nullopt;
+    return downloads->destinationFor(start);
+  };
+  events.onDownloadProgress = [downloads, alive](int id, double progress) {
+    if (alive) downloads->onProgress(id, progress);
+  };
+  events.onDownloadFinished = [downloads, alive](int id, const std::string& path) {
+    if (alive) downloads->onFinished(id, path);
+  };
+  events.onDownloadFailed = [downloads, alive](int id, const std::string& reason) {
+    if (alive) downloads->onFailed(id, reason);
+  };
 }
 
 Task<void> WebViewHost::refreshCanGoBack(std::string tabId, WebViewController& controller) {

@@ -16,6 +16,8 @@
 #include "core/observable.h"
 #include "core/task.h"
 #include "diagnostics/webview_diagnostics.h"
+#include "downloads/downloads_controller.h"
+#include "tabs/tab_recovery.h"
 #include "tabs/tabs_controller.h"
 #include "webview/web_view.h"
 
@@ -29,6 +31,10 @@ struct WebViewHostDelegate {
   std::function<Task<bool>(WebViewController&, const CreateWindowRequest&)> onCreateWindow;
   // The current server base URL, whose origin alone may use the page bridge.
   std::function<std::string()> trustedBase;
+  // The client's own pages for failed loads and stopped web processes.
+  TabRecoverySeams recovery;
+  // Where the tabs' downloads go; none: the engine's default handling.
+  DownloadsController* downloads = nullptr;
 };
 
 class WebViewHost {
@@ -41,6 +47,8 @@ class WebViewHost {
   WebViewController* activeController() const;
   Task<void> goBackActive();
   Task<void> reloadAllAtBase();
+  // The network came back: tabs showing the failure page try again.
+  void retryFailedPages() { recovery_.retryAll(); }
 
  private:
   struct TabView {
@@ -53,6 +61,8 @@ class WebViewHost {
   void showActive();
   std::unique_ptr<HostedWebView> buildTabWebView(const TabEntry& tab);
   Task<void> refreshCanGoBack(std::string tabId, WebViewController& controller);
+  void addRecoveryEvents(WebViewEvents& events, const std::string& tabId);
+  void addDownloadEvents(WebViewEvents& events);
 
   TabsController& tabs_;
   WebViewFactory& factory_;
@@ -60,6 +70,7 @@ class WebViewHost {
   WebViewHostDelegate delegate_;
   std::map<std::string, TabView> views_;
   std::vector<std::string> creationOrder_;  // controllers in insertion order
+  TabRecovery recovery_;
   ScopedListener tabsListener_;
   // Ends with the host; async steps check a guard when they resume.
   Lifetime lifetime_;

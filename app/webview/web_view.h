@@ -57,6 +57,23 @@ class WebViewController {
   // Routes every page-bridge call of this view to `handler`, replacing the
   // previous one. The view keeps no list of names of its own.
   virtual void setScriptHandler(ScriptHandler handler) = 0;
+  // Shows the client's own page (`html`, built by the core) in place of the
+  // document at `url`, which the view keeps as its address and history
+  // entry. Only that page can raise onOwnPageAction, and the page bridge
+  // answers nothing while it is shown.
+  virtual void showOwnPage(const std::string& html, const std::string& url) = 0;
+};
+
+// The buttons of the client's own pages.
+enum class OwnPageAction { retry, changeServerBase, reload };
+
+// A download the engine runs for a page. Identifiers are unique for the
+// plug-in's lifetime.
+struct DownloadStart {
+  int id = 0;
+  std::string suggestedName;
+  // The user asked where to save it ("Save Link As…").
+  bool askWhere = false;
 };
 
 struct WebViewEvents {
@@ -72,6 +89,23 @@ struct WebViewEvents {
   // Completes with whether the request was handled.
   std::function<Task<bool>(WebViewController&, const CreateWindowRequest&)> onCreateWindow;
   std::function<void(WebViewController&)> onCloseWindow;
+  // Whether a main-frame load is under way.
+  std::function<void(WebViewController&, bool loading)> onLoadingChanged;
+  // A document became the view's current one; `ownPage` when it is the
+  // client's own page shown by showOwnPage.
+  std::function<void(WebViewController&, bool ownPage)> onPageCommitted;
+  // The web process behind the view crashed or was killed: the view shows
+  // nothing until it loads again.
+  std::function<void(WebViewController&)> onWebProcessTerminated;
+  std::function<void(WebViewController&, OwnPageAction)> onOwnPageAction;
+  // Downloads started by this view's pages. onDownloadDestination gives the
+  // file path to write, or none to cancel; with `askWhere` the plug-in lets
+  // the user choose, starting in that path's folder.
+  std::function<std::optional<std::string>(const DownloadStart&)> onDownloadDestination;
+  std::function<void(int id, double progress)> onDownloadProgress;
+  // The final path, which a user's choice may have changed.
+  std::function<void(int id, const std::string& path)> onDownloadFinished;
+  std::function<void(int id, const std::string& reason)> onDownloadFailed;
 };
 
 // The web view settings that shape behaviour; the plug-in maps them to the

@@ -45,6 +45,7 @@ class Controller : public tolva::WebViewController {
   void setScriptHandler(tolva::ScriptHandler handler) override {
     bridge_ = std::make_unique<tolva::WebKitScriptBridge>(view_, trustedBase_, std::move(handler));
   }
+  void showOwnPage(const std::string&, const std::string&) override {}
 
  private:
   WebKitWebView* view_;

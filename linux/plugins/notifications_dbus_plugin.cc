@@ -1,5 +1,6 @@
 #include "plugins/notifications_dbus_plugin.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/debug_log.h"
@@ -149,7 +150,8 @@ Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
   onActivated_ = std::move(onActivated);
 }
 
-Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const std::string& body) {
+Task<uint32_t> DbusNotificationsPlugin::notify(std::string title, std::string body, std::vector<std::string> buttons,
+                                               std::string defaultLabel) {
   GDBusConnection* bus = co_await connection();
   std::string shownBody = validUtf8(body);
   if (bodyMarkup_) {
@@ -162,7 +164,11 @@ Task<uint32_t> DbusNotificationsPlugin::notify(const std::string& title, const s
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&actions, "s", "default");
-  g_variant_builder_add(&actions, "s", "Open");
+  g_variant_builder_add(&actions, "s", validUtf8(defaultLabel).c_str());
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    g_variant_builder_add(&actions, "s", ("button-" + std::to_string(index + 1)).c_str());
+    g_variant_builder_add(&actions, "s", validUtf8(buttons[index]).c_str());
+  }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kDesktopEntryId));
@@ -179,7 +185,9 @@ Task<void> DbusNotificationsPlugin::show(int id, const std::string& title, const
   // The daemon numbers notifications itself; the client's `id` only keeps
   // them apart, which a zero replaces_id already does.
   auto alive = lifetime_.guard();
-  uint32_t serverId = co_await notify(title, body);
+  // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+  Task<uint32_t> shown = notify(title, body, {}, "Open");
+  uint32_t serverId = co_await shown;
   if (!alive) co_return;
   clickActions_[serverId] = [this, payload] {
     if (onActivated_) onActivated_(payload);
@@ -190,9 +198,43 @@ Task<void> DbusNotificationsPlugin::showWithAction(const std::string& title, con
                                                    std::function<void()> onClicked) {
   auto alive = lifetime_.guard();
   co_await ensureListening();
-  uint32_t serverId = co_await notify(title, body);
+  // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+  Task<uint32_t> shown = notify(title, body, {}, "Open");
+  uint32_t serverId = co_await shown;
   if (!alive) co_return;
   clickActions_[serverId] = std::move(onClicked);
+}
+
+Task<void> DbusNotificationsPlugin::showWithButtons(const std::string& title, const std::string& body,
+                                                    std::vector<Button> buttons) {
+  auto alive = lifetime_.guard();
+  co_await ensureListening();
+  std::vector<std::string> labels;
+  std::vector<std::function<void()>> actions;
+  for (auto& button : buttons) {
+    labels.push_back(button.label);
+    actions.push_back(std::move(button.onInvoked));
+  }
+  // Named first: g++ 12 may destroy temporaries of a co_await expression twice.
+  std::string defaultLabel = labels.empty() ? "Open" : labels.front();
+  Task<uint32_t> shown = notify(title, body, std::move(labels), defaultLabel);
+  uint32_t serverId = co_await shown;
+  if (!alive) co_return;
+  buttonActions_[serverId] = std::move(actions);
+}
+
+// "default" runs the first button's action, "button-N" the N-th one's.
+bool DbusNotificationsPlugin::runButtonAction(uint32_t serverId, const char* action) {
+  auto found = buttonActions_.find(serverId);
+  if (found == buttonActions_.end()) return false;
+  std::string name = action ? action : "";
+  std::size_t index = 0;
+  if (name.rfind("button-", 0) == 0) index = static_cast<std::size_t>(std::atoi(name.c_str() + 7)) - 1;
+  else if (name != "default") return true;
+  if (index >= found->second.size()) return true;
+  auto onInvoked = found->second[index];  // a copy: the action may show or close notifications
+  if (onInvoked) onInvoked();
+  return true;
 }
 
 void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters) {
@@ -200,6 +242,7 @@ void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters)
     guint32 serverId = 0;
     const gchar* action = nullptr;
     g_variant_get(parameters, "(u&s)", &serverId, &action);
+    if (runButtonAction(serverId, action)) return;
     auto found = clickActions_.find(serverId);
     if (found == clickActions_.end() || g_strcmp0(action, "default") != 0) return;
     auto onClick = found->second;  // a copy: the action may show or close notifications
@@ -208,6 +251,7 @@ void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters)
     guint32 serverId = 0, reason = 0;
     g_variant_get(parameters, "(uu)", &serverId, &reason);
     clickActions_.erase(serverId);
+    buttonActions_.erase(serverId);
   }
 }
 

@@ -38,12 +38,18 @@ class DbusNotificationsPlugin : public NotificationsPlugin {
   // A notification of the program's own (the updater's): a click runs
   // `onClicked` instead of the page's activation handler.
   Task<void> showWithAction(const std::string& title, const std::string& body, std::function<void()> onClicked);
+  Task<void> showWithButtons(const std::string& title, const std::string& body, std::vector<Button> buttons) override;
 
  private:
   Task<GDBusConnection*> connection();
   Task<void> ensureListening();
-  Task<uint32_t> notify(const std::string& title, const std::string& body);
+  // `buttons` are the labels of actions "button-1", "button-2", ...
+  // Both lists are taken by value: the coroutine keeps them across its waits.
+  Task<uint32_t> notify(std::string title, std::string body, std::vector<std::string> buttons,
+                        std::string defaultLabel);
   void onSignal(const char* member, GVariant* parameters);
+  // True when `serverId` is a notification with buttons (the action ran, if known).
+  bool runButtonAction(uint32_t serverId, const char* action);
 
   std::string busAddress_;
   GDBusConnection* connection_ = nullptr;
@@ -55,6 +61,8 @@ class DbusNotificationsPlugin : public NotificationsPlugin {
   ActivationHandler onActivated_;
   // Daemon-assigned notification id -> what a click on it does.
   std::map<uint32_t, std::function<void()>> clickActions_;
+  // Daemon-assigned id -> the actions of its buttons, in order.
+  std::map<uint32_t, std::vector<std::function<void()>>> buttonActions_;
   // Lets callbacks that outlive the plug-in see that it is gone.
   Lifetime lifetime_;
 };

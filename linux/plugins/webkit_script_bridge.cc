@@ -46,7 +46,7 @@ gboolean WebKitScriptBridge::onMessage(WebKitUserContentManager*, JSCValue* mess
   // The relay checks the origin of the document the view shows now: the
   // message may arrive after the view has moved on to another site.
   const char* uri = webkit_web_view_get_uri(self->view_);
-  std::optional<std::string> pageUrl = uri ? std::optional<std::string>(uri) : std::nullopt;
+  std::optional<std::string> pageUrl = uri && !self->ownPageShown_ ? std::optional<std::string>(uri) : std::nullopt;
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
   detach(relayAndReply(self->relay_, std::move(text), std::move(pageUrl), reply, context));

@@ -32,6 +32,9 @@ class WebKitScriptBridge {
 
   // Backs WebViewController::setScriptHandler.
   void setHandler(ScriptHandler handler) { relay_.setHandler(std::move(handler)); }
+  // While the client's own page is shown under a page's address, calls are
+  // refused as if from another origin: that page has no use for the bridge.
+  void setOwnPageShown(bool shown) { ownPageShown_ = shown; }
 
  private:
   static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -41,6 +44,7 @@ class WebKitScriptBridge {
   ScriptMessageRelay relay_;
   IsolatedMessageHandler handler_;
   std::optional<TrustedOriginScripts> scripts_;
+  bool ownPageShown_ = false;
 };
 
 }  // namespace tolva

@@ -6,9 +6,12 @@
 
 #include <stdexcept>
 
+#include "core/debug_log.h"
 #include "plugins/external_scheme_policy.h"
 #include "plugins/webkit_console_hook.h"
+#include "plugins/webkit_downloads.h"
 #include "plugins/webkit_script_bridge.h"
+#include "webview/own_page.h"
 
 namespace tolva {
 namespace {
@@ -25,6 +28,8 @@ std::string errorTypeName(const GError* error) {
   else if (error->domain == WEBKIT_POLICY_ERROR) enumType = WEBKIT_TYPE_POLICY_ERROR;
   else if (error->domain == WEBKIT_DOWNLOAD_ERROR) enumType = WEBKIT_TYPE_DOWNLOAD_ERROR;
   else if (error->domain == G_IO_ERROR) enumType = G_TYPE_IO_ERROR_ENUM;
+  else if (error->domain == G_RESOLVER_ERROR) enumType = G_TYPE_RESOLVER_ERROR;
+  else if (error->domain == G_TLS_ERROR) enumType = G_TYPE_TLS_ERROR;
   if (enumType != G_TYPE_INVALID) {
     auto* enumClass = static_cast<GEnumClass*>(g_type_class_ref(enumType));
     GEnumValue* value = g_enum_get_value(enumClass, error->code);
@@ -52,15 +57,39 @@ class WebKitController : public WebViewController {
     if (!trustedBase_) throw std::logic_error("the page bridge needs a trusted server base");
     if (bridge_) bridge_->setHandler(std::move(handler));
     else bridge_ = std::make_unique<WebKitScriptBridge>(view_, trustedBase_, std::move(handler));
+    bridge_->setOwnPageShown(showsOwnPage_);
+  }
+  void showOwnPage(const std::string& html, const std::string& url) override {
+    ownPagePending_ = true;
+    ++ownPagesRequested_;
+    webkit_web_view_load_alternate_html(view_, html.c_str(), url.c_str(), nullptr);
   }
   // The bridge refers to the view, so it goes first.
   void dropBridge() { bridge_.reset(); }
   WebKitWebView* view() const { return view_; }
 
+  // A document committed: it is the client's own page exactly when one was
+  // asked for since the last commit.
+  bool commitDocument() {
+    showsOwnPage_ = ownPagePending_;
+    ownPagePending_ = false;
+    if (bridge_) bridge_->setOwnPageShown(showsOwnPage_);
+    return showsOwnPage_;
+  }
+  bool showsOwnPage() const { return showsOwnPage_; }
+  void forgetDocument() {
+    showsOwnPage_ = false;
+    ownPagePending_ = false;
+  }
+  int ownPagesRequested() const { return ownPagesRequested_; }
+
  private:
   WebKitWebView* view_;
   TrustedBase trustedBase_;
   std::unique_ptr<WebKitScriptBridge> bridge_;
+  bool ownPagePending_ = false;
+  bool showsOwnPage_ = false;
+  int ownPagesRequested_ = 0;
 };
 
 class WebKitView : public PlatformWebView {
@@ -68,6 +97,7 @@ class WebKitView : public PlatformWebView {
   WebKitView(WebKitWebViewPlugin& plugin, WebKitWebView* view, WebViewEvents events, TrustedBase trustedBase)
       : plugin_(plugin), view_(view), controller_(view, trustedBase), events_(std::move(events)) {
     g_object_ref_sink(view_);
+    plugin_.registerView(view_, this);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
@@ -82,6 +112,7 @@ class WebKitView : public PlatformWebView {
   }
 
   ~WebKitView() override {
+    plugin_.unregisterView(view_);
     for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
     for (auto& [resource, id] : resourceHandlers_) {
       g_signal_handler_disconnect(resource, id);
@@ -108,13 +139,37 @@ class WebKitView : public PlatformWebView {
       auto uri = optionalText(webkit_web_view_get_uri(view));
       auto& events = self->events_;
       if (event == WEBKIT_LOAD_STARTED && events.onLoadStart) events.onLoadStart(self->controller_, uri);
-      if (event == WEBKIT_LOAD_COMMITTED) self->reportMainFrameStatus(uri);
+      if (event == WEBKIT_LOAD_COMMITTED) {
+        bool ownPage = self->controller_.commitDocument();
+        if (!ownPage) self->reportMainFrameStatus(uri);
+        if (events.onPageCommitted) events.onPageCommitted(self->controller_, ownPage);
+      }
       if (event == WEBKIT_LOAD_FINISHED && events.onLoadStop) events.onLoadStop(self->controller_, uri);
     });
-    connect("load-failed", +[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, WebKitView* self) {
+    connect("load-failed", +[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, WebKitView* self) -> gboolean {
+      int before = self->controller_.ownPagesRequested();
       if (self->events_.onReceivedError)
         self->events_.onReceivedError(self->controller_, {optionalText(uri), true},
                                       {errorTypeName(error), error->message});
+      // The client's own failure page replaces the engine's.
+      return self->controller_.ownPagesRequested() != before;
+    });
+    connect("notify::is-loading", +[](WebKitWebView* view, GParamSpec*, WebKitView* self) {
+      if (self->events_.onLoadingChanged)
+        self->events_.onLoadingChanged(self->controller_, webkit_web_view_is_loading(view));
+    });
+    connect("web-process-terminated", +[](WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          WebKitView* self) {
+      // The client ends a web process itself only when it closes the view.
+      if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+      debugPrint(std::string("[wv] web process ended: ") +
+                 (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "over its memory limit" : "crashed or killed"));
+      self->controller_.forgetDocument();
+      if (self->events_.onWebProcessTerminated) self->events_.onWebProcessTerminated(self->controller_);
+    });
+    connect("context-menu", +[](WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult* hit,
+                                WebKitView* self) -> gboolean {
+      if (self->events_.onDownloadDestination) offerSaveLinkAs(view, menu, hit);
       return FALSE;
     });
     connect("notify::uri", +[](WebKitWebView* view, GParamSpec*, WebKitView* self) {
@@ -135,11 +190,35 @@ class WebKitView : public PlatformWebView {
     });
     connect("decide-policy", +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  WebKitView* self) -> gboolean {
+      if (self->answerOwnPageAction(decision, type)) return TRUE;
       return handOverExternalScheme(decision, type, self->plugin_.urlLauncher());
     });
     connect("close", +[](WebKitWebView*, WebKitView* self) {
       if (self->events_.onCloseWindow) self->events_.onCloseWindow(self->controller_);
     });
+  }
+
+  // The buttons of the client's own pages are links to action URLs. Only
+  // the own page on screen may use them, and only on the user's click or
+  // key; any other navigation to such a URL is dropped.
+  bool answerOwnPageAction(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return false;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri || !g_str_has_prefix(uri, (std::string(kOwnPageActionScheme) + ":").c_str())) return false;
+    webkit_policy_decision_ignore(decision);
+    auto ownAction = parseOwnPageAction(uri);
+    bool allowed = ownAction && controller_.showsOwnPage() && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                   webkit_navigation_action_is_user_gesture(action);
+    if (!allowed) {
+      debugPrint("[wv] own page action refused");
+      return true;
+    }
+    if (events_.onOwnPageAction) events_.onOwnPageAction(controller_, *ownAction);
+    return true;
   }
 
   void reportMainFrameStatus(const std::optional<std::string>& uri) {
@@ -229,6 +308,12 @@ WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const
   // cache of the document-browser model is enough (the disk cache stays).
   webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
+  downloadSignal_ = g_signal_connect(session_, "download-started", G_CALLBACK(+[](WebKitNetworkSession*,
+                                      WebKitDownload* download, WebKitWebViewPlugin* self) {
+                                        self->onDownloadStarted(download);
+                                      }),
+                                      this);
+
   const WebViewSettings& s = persistentWebViewSettings();
   settings_ = webkit_settings_new();
   g_object_set(settings_,
@@ -245,10 +330,26 @@ WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const
 }
 
 WebKitWebViewPlugin::~WebKitWebViewPlugin() {
+  g_signal_handler_disconnect(session_, downloadSignal_);
   if (processAnchor_) g_object_remove_weak_pointer(G_OBJECT(processAnchor_), reinterpret_cast<gpointer*>(&processAnchor_));
   for (auto& [id, view] : pendingWindows_) g_object_unref(view);
   g_object_unref(settings_);
   g_object_unref(session_);
+}
+
+void WebKitWebViewPlugin::registerView(WebKitWebView* view, PlatformWebView* owner) { views_[view] = owner; }
+
+void WebKitWebViewPlugin::unregisterView(WebKitWebView* view) { views_.erase(view); }
+
+void WebKitWebViewPlugin::onDownloadStarted(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  auto it = view ? views_.find(view) : views_.end();
+  if (it == views_.end()) return;
+  auto* owner = static_cast<WebKitView*>(it->second);
+  // A view without a downloads handler (the sign-in popup) leaves its
+  // downloads to the engine's own handling.
+  if (!owner->events().onDownloadDestination) return;
+  watchDownload(download, owner->events(), nextDownloadId_++);
 }
 
 int WebKitWebViewPlugin::offerPendingWindow(WebKitWebView* related) {

@@ -31,6 +31,10 @@ class WebKitWebViewPlugin : public WebViewPlugin {
   WebKitNetworkSession* session() const { return session_; }
   const std::shared_ptr<UrlLauncher>& urlLauncher() const { return urlLauncher_; }
 
+  // The tab views alive, so a download finds the view that started it.
+  void registerView(WebKitWebView* view, PlatformWebView* owner);
+  void unregisterView(WebKitWebView* view);
+
  private:
   WebKitNetworkSession* session_;
   WebKitSettings* settings_;
@@ -38,6 +42,10 @@ class WebKitWebViewPlugin : public WebViewPlugin {
   std::map<int, WebKitWebView*> pendingWindows_;
   WebKitWebView* processAnchor_ = nullptr;  // weak: a living tab view
   int nextWindowId_ = 1;
+  void onDownloadStarted(WebKitDownload* download);
+  std::map<WebKitWebView*, PlatformWebView*> views_;
+  gulong downloadSignal_ = 0;
+  int nextDownloadId_ = 1;
 };
 
 // Defaults for the environment of this user: $XDG_DATA_HOME/tolva, $XDG_CACHE_HOME/tolva.

@@ -41,7 +41,10 @@ DEFAULT_PAGE = """<!doctype html><html><head><title>Specs</title></head>
 
 
 class Server:
-    def __init__(self):
+    """A page is text, bytes, or (body, {header: value}) for a response with
+    headers of its own (a download's Content-Disposition)."""
+
+    def __init__(self, port=0):
         self.pages = {"/specs": DEFAULT_PAGE}
         self.requests = []
         self.reports = []
@@ -67,9 +70,14 @@ class Server:
                     self.end_headers()
                     self.wfile.write(b"not found")
                     return
+                headers = {"Content-Type": "text/html; charset=utf-8"}
+                if isinstance(page, tuple):
+                    page, extra = page
+                    headers.update(extra)
                 body = page.encode() if isinstance(page, str) else page
                 self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
+                for name, value in headers.items():
+                    self.send_header(name, value)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
@@ -90,7 +98,7 @@ class Server:
                 self.send_header("Access-Control-Allow-Origin", "*")
                 self.end_headers()
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.port = self.httpd.server_address[1]
         self.base = f"http://127.0.0.1:{self.port}"
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()

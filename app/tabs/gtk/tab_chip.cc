@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "tabs/chip_title.h"
 #include "tabs/spec_url.h"
 
 namespace tolva {
@@ -66,6 +67,12 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   title_.set_xalign(0);
   title_.set_hexpand(true);
   title_.set_margin_start(12);
+  spinner_.add_css_class("tab-chip-spinner");
+  spinner_.set_margin_start(10);
+  spinner_.set_size_request(14, 14);
+  spinner_.set_valign(Gtk::Align::CENTER);
+  spinner_.set_visible(false);
+  content_.append(spinner_);
   content_.append(title_);
 
   closeIcon_.set_from_icon_name("window-close-symbolic");
@@ -113,7 +120,10 @@ TabChip::~TabChip() {
 void TabChip::update(TabEntryRef entry, bool active, bool showClose) {
   entry_ = std::move(entry);
   active_ = active;
-  title_.set_text(entry_->title);
+  title_.set_text(chipTitle(*entry_));
+  spinner_.set_visible(entry_->loading);
+  spinner_.set_spinning(entry_->loading);
+  title_.set_margin_start(entry_->loading ? 6 : 12);
   if (active) add_css_class("tab-chip-active");
   else remove_css_class("tab-chip-active");
   close_.set_visible(showClose);

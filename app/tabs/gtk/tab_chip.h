@@ -14,6 +14,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
 
 #include <chrono>
 #include <functional>
@@ -57,6 +58,8 @@ class TabChip : public Gtk::Widget {
   bool copied() const { return copied_; }
   Gtk::Button& closeButton() { return close_; }
   SpecUrlCallout& callout() { return callout_; }
+  const Gtk::Label& titleLabel() const { return title_; }
+  const Gtk::Spinner& loadingSpinner() const { return spinner_; }
 
   // What the chip's pointer controllers run; public so the behaviour can be
   // driven without synthesising pointer events.
@@ -103,6 +106,8 @@ class TabChip : public Gtk::Widget {
   Gtk::Image closeIcon_;
   Gtk::Box closeSpace_;
   SpecUrlCallout callout_;
+  // Spins before the title while the tab's page loads.
+  Gtk::Spinner spinner_;
 };
 
 }  // namespace tolva

@@ -32,6 +32,15 @@ class FakeController : public WebViewController {
   }
   std::optional<std::string> currentUrl() const override { return url; }
   void setScriptHandler(ScriptHandler handler) override { scriptHandler = std::move(handler); }
+
+  struct OwnPage {
+    std::string html;
+    std::string url;
+  };
+  std::vector<OwnPage> ownPages;
+  void showOwnPage(const std::string& html, const std::string& pageUrl) override {
+    ownPages.push_back({html, pageUrl});
+  }
 };
 
 struct FakeWebView {

@@ -38,7 +38,20 @@ class FakeNotificationsPlugin : public NotificationsPlugin {
     co_return;
   }
 
+  Task<void> showWithButtons(const std::string& title, const std::string& body, std::vector<Button> buttons) override {
+    shownWithButtons.push_back({title, body, std::move(buttons)});
+    if (failShow) throw std::runtime_error("daemon refused");
+    co_return;
+  }
+
   void click(const std::optional<std::string>& payload) { handler(payload); }
+
+  struct ShownWithButtons {
+    std::string title;
+    std::string body;
+    std::vector<Button> buttons;
+  };
+  std::vector<ShownWithButtons> shownWithButtons;
 
   bool failInitialize = false;
   bool failShow = false;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "bridge/url_launcher.h"
 #include "core/json.h"
 #include "channels/in_process_messenger.h"
 #include "channels/method_channel.h"
@@ -30,6 +33,8 @@ struct ShellServicesTest : testing::Test {
   FakeWebViewFactory webViews;
   std::shared_ptr<FakeNotificationsPlugin> notifications = std::make_shared<FakeNotificationsPlugin>();
   std::vector<CreateWindowRequest> popups;
+  std::shared_ptr<UrlLauncher> urlLauncher;
+  std::function<std::string()> downloadFolder;
   bool mounted = true;
   std::unique_ptr<ShellServices> shell;
 
@@ -50,8 +55,9 @@ struct ShellServicesTest : testing::Test {
         ShellPlatform{.appLinks = nullptr,
                       .autoUpdater = nullptr,
                       .notifications = notifications,
-                      .urlLauncher = nullptr,
-                      .webViews = withWebViews ? &webViews : nullptr},
+                      .urlLauncher = urlLauncher,
+                      .webViews = withWebViews ? &webViews : nullptr,
+                      .downloadFolder = downloadFolder},
         ShellViewSeams{.runAfterNextFrame = [](std::function<void()>) {},
                        .isMounted = [this] { return mounted; },
                        .showSignInPopup = [this](const CreateWindowRequest& request) {
@@ -167,6 +173,53 @@ TEST_F(ShellServicesTest, WindowRequestsGoToThePopupOrANewTab) {
   mounted = false;
   EXPECT_FALSE(shell->openWindow({.url = std::string("https://docs.example/b"), .windowId = 6}).result());
   EXPECT_EQ(shell->tabs().tabs().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tolva
+
+namespace tolva {
+namespace {
+
+struct RecordingLauncher : UrlLauncher {
+  std::vector<std::string> launched;
+  Task<bool> launch(const std::string& uri) override {
+    launched.push_back(uri);
+    co_return true;
+  }
+};
+
+TEST_F(ShellServicesTest, AFinishedDownloadIsAnnouncedWithOpenAndShowInFolder) {
+  auto launcher = std::make_shared<RecordingLauncher>();
+  urlLauncher = launcher;
+  std::string folder = ::testing::TempDir() + "tolva-shell-downloads";
+  downloadFolder = [folder] { return folder; };
+  start();
+  const WebViewEvents& events = webViews.byKey("tab-webview-tab-0")->params.events;
+  ASSERT_TRUE(events.onDownloadDestination);
+  EXPECT_EQ(events.onDownloadDestination({1, "../notes.txt", false}), folder + "/notes.txt");
+  events.onDownloadFinished(1, "/tmp/saved/notes.txt");
+  ASSERT_EQ(notifications->shownWithButtons.size(), 1u);
+  auto& shown = notifications->shownWithButtons[0];
+  EXPECT_EQ(shown.title, "Download complete");
+  EXPECT_EQ(shown.body, "notes.txt");
+  ASSERT_EQ(shown.buttons.size(), 2u);
+  EXPECT_EQ(shown.buttons[0].label, "Open");
+  EXPECT_EQ(shown.buttons[1].label, "Show in Folder");
+  shown.buttons[0].onInvoked();
+  shown.buttons[1].onInvoked();
+  EXPECT_EQ(launcher->launched, (std::vector<std::string>{"file:///tmp/saved/notes.txt", "file:///tmp/saved"}));
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ShellServicesTest, AFailedLoadGetsTheFailurePageInTheThemesColours) {
+  theme.apply(ThemeMode::dark, Color::fromArgb(0xFF202124));
+  start();
+  FakeController& controller = controllerOf("tab-0");
+  webViews.byKey("tab-webview-tab-0")->params.events.onReceivedError(
+      controller, {std::string("https://app.tolva.ai/specs"), true}, {"G_RESOLVER_ERROR_NOT_FOUND", "not found"});
+  ASSERT_EQ(controller.ownPages.size(), 1u);
+  EXPECT_NE(controller.ownPages[0].html.find("background:" + Color::fromArgb(0xFF202124).css()), std::string::npos);
 }
 
 }  // namespace

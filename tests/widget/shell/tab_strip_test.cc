@@ -143,11 +143,11 @@ TEST_F(TabStripTest, TheActiveChipIsScrolledIntoView) {
   for (int i = 0; i < 12; ++i) tabs.addTab();  // each new tab becomes active
   layout();
   ASSERT_GT(adjustment->get_upper(), adjustment->get_page_size());
-  EXPECT_TRUE(shown("tab-12"));
+  // Chips titled with their host take longer to lay out: wait for the scroll.
+  EXPECT_TRUE(runUntil([&] { return shown("tab-12"); }));
 
   tabs.activate("tab-0");
-  layout();
-  EXPECT_TRUE(shown("tab-0"));
+  EXPECT_TRUE(runUntil([&] { return shown("tab-0"); }));
 
   // Another tab's title changing leaves a row the user scrolled alone.
   adjustment->set_value(300);
