@@ -2,7 +2,9 @@
 
 #include "deeplinks/gtk/run_after_next_frame.h"
 #include "gtk/app_menu.h"
+#include "gtk/page_gestures.h"
 #include "gtk/server_base_dialog.h"
+#include "gtk/shortcuts_window.h"
 #include "gtk/sign_in_popup.h"
 #include "mcp/mcp_indicator.h"
 #include "theme/color_scheme.h"
@@ -43,14 +45,27 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 
   strip_ = std::make_unique<TabStrip>(services_.tabs(),
                                       TabStripActions{.onBack = [this] { services_.goBack(); },
-                                                      .onStartDrag = [this] { services_.startWindowDrag(); }},
+                                                      .onStartDrag = [this] { services_.startWindowDrag(); },
+                                                      .onReloadTab =
+                                                          [this](const std::string& tabId) {
+                                                            services_.reloadTab(tabId);
+                                                          }},
                                       &pill_, makeAppMenuButton(buildAppMenu()));
   append(*strip_);
+
+  findBar_ = std::make_unique<FindBar>(services_.find(), [this] {
+    if (auto* page = webViewStack_.get_visible_child()) page->grab_focus();
+  });
+  append(*findBar_);
 
   webViewStack_.set_hexpand(true);
   webViewStack_.set_vexpand(true);
   webViewStack_.set_transition_type(Gtk::StackTransitionType::NONE);
   append(webViewStack_);
+  attachPageGestures(webViewStack_, {.back = [this] { services_.goBack(); },
+                                     .forward = [this] { services_.goForward(); },
+                                     .zoomIn = [this] { detach(services_.zoom().zoomIn()); },
+                                     .zoomOut = [this] { detach(services_.zoom().zoomOut()); }});
 
   themeListener_ = ScopedListener(services_.theme(), [this] { onThemeChanged(); });
   onThemeChanged();
@@ -61,6 +76,11 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
     installAppMenuActions(*application, {.openServerBase = [this] { openSettings(); },
                                          .checkForUpdates = [this] { detach(services_.checkForUpdates()); },
                                          .quit = [this] { services_.quit(); }});
+    std::vector<ShellCommand> commands = services_.commands();
+    commands.push_back({kShortcutsAction, [this] { showShortcuts(); }, {}});
+    shortcutActions_ = std::make_unique<ShortcutActions>(*application, std::move(commands));
+    commandTabsListener_ = ScopedListener(services_.tabs(), [this] { shortcutActions_->refresh(); });
+    commandFindListener_ = ScopedListener(services_.find(), [this] { shortcutActions_->refresh(); });
   }
 
   services_.start();
@@ -69,6 +89,11 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 WebShellPage::~WebShellPage() = default;
 
 void WebShellPage::openSettings() { detach(showServerBaseDialog(window_, services_.config())); }
+
+void WebShellPage::showShortcuts() {
+  if (!shortcutsWindow_) shortcutsWindow_ = makeShortcutsWindow(window_);
+  shortcutsWindow_->present();
+}
 
 void WebShellPage::onThemeChanged() {
   AppTheme current = themeData(services_.theme().mode(), services_.theme());

@@ -10,9 +10,13 @@
 
 #include <memory>
 
+#include <gtkmm/shortcutswindow.h>
+
 #include "channels/binary_messenger.h"
 #include "core/observable.h"
+#include "gtk/find_bar.h"
 #include "gtk/plugin_registry.h"
+#include "gtk/shortcut_actions.h"
 #include "mcp/gtk/mcp_pill.h"
 #include "shell/shell_services.h"
 #include "tabs/gtk/stack_web_view_factory.h"
@@ -29,6 +33,8 @@ class WebShellPage : public Gtk::Box {
   TabStrip& strip() { return *strip_; }
 
   void openSettings();
+  void showShortcuts();
+  FindBar& findBar() { return *findBar_; }
 
  private:
   void onThemeChanged();
@@ -45,6 +51,11 @@ class WebShellPage : public Gtk::Box {
   std::unique_ptr<TabStrip> strip_;
   ScopedListener themeListener_;
   ScopedListener indicatorListener_;
+  std::unique_ptr<FindBar> findBar_;
+  std::unique_ptr<ShortcutActions> shortcutActions_;
+  std::unique_ptr<Gtk::ShortcutsWindow> shortcutsWindow_;
+  ScopedListener commandTabsListener_;
+  ScopedListener commandFindListener_;
 };
 
 }  // namespace tolva

@@ -13,6 +13,8 @@ struct TabEntry {
   std::string title;
   bool closable = true;
   bool canGoBack = false;
+  // Between the start and the end of a load of the tab's page.
+  bool loading = false;
 };
 
 using TabEntryRef = std::shared_ptr<TabEntry>;

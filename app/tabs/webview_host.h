@@ -29,6 +29,8 @@ struct WebViewHostDelegate {
   std::function<Task<bool>(WebViewController&, const CreateWindowRequest&)> onCreateWindow;
   // The current server base URL, whose origin alone may use the page bridge.
   std::function<std::string()> trustedBase;
+  // The zoom level every tab's page is shown at; 1.0 when not given.
+  std::function<double()> zoomLevel;
 };
 
 class WebViewHost {
@@ -41,6 +43,13 @@ class WebViewHost {
   WebViewController* activeController() const;
   Task<void> goBackActive();
   Task<void> reloadAllAtBase();
+
+  // A tab's controller, or null before its web view reported creation.
+  WebViewController* controllerFor(const std::string& tabId) const;
+  // Steps the active tab forward when it can, like goBackActive.
+  Task<void> goForwardActive();
+  // Applies the delegate's zoom level to every web view.
+  void applyZoomLevel();
 
  private:
   struct TabView {

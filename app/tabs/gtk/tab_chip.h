@@ -22,6 +22,7 @@
 #include <string>
 
 #include "tabs/gtk/spec_url_callout.h"
+#include "tabs/gtk/tab_context_menu.h"
 #include "tabs/gtk/timers.h"
 #include "tabs/tab_entry.h"
 
@@ -35,6 +36,10 @@ inline constexpr int kChipMaxWidth = 260;
 struct TabChipActions {
   std::function<void()> onTap;    // activate the tab
   std::function<void()> onClose;  // close the tab
+  // The context menu's other items.
+  std::function<void()> onReload;
+  std::function<void()> onDuplicate;
+  std::function<void()> onCloseOthers;
 };
 
 // Puts text on the clipboard; throws when that fails.
@@ -57,6 +62,7 @@ class TabChip : public Gtk::Widget {
   bool copied() const { return copied_; }
   Gtk::Button& closeButton() { return close_; }
   SpecUrlCallout& callout() { return callout_; }
+  TabContextMenu& contextMenu() { return contextMenu_; }
 
   // What the chip's pointer controllers run; public so the behaviour can be
   // driven without synthesising pointer events.
@@ -103,6 +109,7 @@ class TabChip : public Gtk::Widget {
   Gtk::Image closeIcon_;
   Gtk::Box closeSpace_;
   SpecUrlCallout callout_;
+  TabContextMenu contextMenu_;
 };
 
 }  // namespace tolva
