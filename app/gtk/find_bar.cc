@@ -22,7 +22,10 @@ FindBar::FindBar(FindSession& session, std::function<void()> focusPage)
 
   row_.set_spacing(6);
   row_.set_margin(6);
-  entry_.set_placeholder_text("Find in page");
+  // gtkmm 4.8's SearchEntry::set_placeholder_text calls the GtkEntry
+  // function on a search entry, which is not one; GTK's property works.
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(entry_.gobj()), "placeholder-text"))
+    g_object_set(entry_.gobj(), "placeholder-text", "Find in page", nullptr);
   entry_.set_width_chars(28);
   gtk_accessible_update_property(GTK_ACCESSIBLE(entry_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Find in page", -1);
   entry_.signal_search_changed().connect([this] {

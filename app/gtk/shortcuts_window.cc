@@ -37,6 +37,7 @@ std::string shortcutsWindowUi() {
 
   std::string ui =
       "<interface><object class=\"GtkShortcutsWindow\" id=\"shortcuts\">" + property("modal", "1") +
+      property("title", "Keyboard Shortcuts") +
       "<child><object class=\"GtkShortcutsSection\">" + property("section-name", "shortcuts") +
       property("max-height", "14");
   for (std::string_view section : sections) {

@@ -139,6 +139,21 @@ def test_zoom_applies_to_every_tab_and_is_kept(server, profile, launch):
     wait_until(lambda: pages.width(third), message="the restarted page's width")
     assert abs(pages.width(third) - plain / 1.25) <= 2, "the next start keeps the zoom level"
 
+    # Ctrl with the wheel turned down (button 5) zooms out a step.
+    window = main_window()
+    subprocess.run(["xdotool", "mousemove", "--window", window, "600", "500", "keydown", "ctrl", "click", "5",
+                    "keyup", "ctrl"], check=True, timeout=10)
+    wait_until(lambda: abs(pages.width(third) - plain / 1.1) <= 2, message="the wheel to zoom out to 110 %")
+
+
+def test_shortcuts_window_opens_on_ctrl_question(server, launch):
+    launch()
+    server.wait_for_request(r"^/specs$")
+    press(main_window(), "ctrl+question")
+    wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Keyboard Shortcuts$"],
+                                      capture_output=True, text=True).stdout.strip(),
+               message="the shortcuts window")
+
 
 def test_escape_reaches_a_page_that_is_not_loading(server, launch):
     server.pages["/specs"] = """<!doctype html><html><head><title>Keys</title></head><body><script>
@@ -148,6 +163,46 @@ def test_escape_reaches_a_page_that_is_not_loading(server, launch):
     launch()
     server.wait_for_reports(1)
     window = main_window()
-    # The page has loaded, so the stop command is off and Escape is the page's.
+    # A click gives the page the keyboard focus. It has loaded, so the stop
+    # command is off and Escape is the page's.
+    subprocess.run(["xdotool", "mousemove", "--window", window, "600", "500", "click", "1"], check=True, timeout=10)
     wait_until(lambda: press(window, "Escape") or {"key": "Escape"} in server.reports,
                timeout=20, message="the page to receive Escape")
+
+
+def test_back_and_forward_from_keys_and_mouse_buttons(server, launch):
+    shown = """<script>
+    addEventListener('pageshow', () => fetch('/report', {method: 'POST', body: JSON.stringify({shown: location.pathname})}));
+    </script>"""
+    # A click anywhere on the first page follows its link.
+    server.pages["/specs"] = (f"<!doctype html><title>One</title>{shown}<a id=next href='/two'>two</a>"
+                              "<script>onclick = () => next.click()</script>")
+    server.pages["/two"] = f"<!doctype html><title>Two</title>{shown}"
+    client = launch()
+    server.wait_for_reports(1)
+    window = main_window()
+
+    def stops():
+        return [line for line in list(client.lines) if line.startswith("[wv] loadStop: ")]
+
+    def shown_paths():
+        return [r["shown"] for r in list(server.reports) if isinstance(r, dict) and "shown" in r]
+
+    def expect_next(path, action, *args):
+        count, stopped = len(shown_paths()), len(stops())
+        action(*args)
+        wait_until(lambda: len(shown_paths()) > count and shown_paths()[-1] == path,
+                   message=f"{path} to be shown; saw {shown_paths()}")
+        # Back and forward are on once the load has ended and the tab knows
+        # where it can go; until then their keys are the page's.
+        wait_until(lambda: len(stops()) > stopped and stops()[-1].endswith(path), message=f"the load of {path} to end")
+
+    def mouse(button):
+        subprocess.run(["xdotool", "mousemove", "--window", window, "600", "500", "click", str(button)],
+                       check=True, timeout=10)
+
+    expect_next("/two", mouse, 1)
+    expect_next("/specs", press, window, "alt+Left")
+    expect_next("/two", press, window, "alt+Right")
+    expect_next("/specs", mouse, 8)
+    expect_next("/two", mouse, 9)
