@@ -39,7 +39,7 @@ std::string shortcutsWindowUi() {
       "<interface><object class=\"GtkShortcutsWindow\" id=\"shortcuts\">" + property("modal", "1") +
       property("title", "Keyboard Shortcuts") +
       "<child><object class=\"GtkShortcutsSection\">" + property("section-name", "shortcuts") +
-      property("max-height", "14");
+      property("max-height", "16");
   for (std::string_view section : sections) {
     ui += "<child><object class=\"GtkShortcutsGroup\">" + property("title", section);
     for (const Shortcut& shortcut : applicationShortcuts()) {

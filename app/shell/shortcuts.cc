@@ -4,6 +4,9 @@ namespace tolva {
 
 std::span<const Shortcut> applicationShortcuts() {
   static const std::vector<Shortcut> shortcuts = {
+      {"server-base", {"<Control>comma"}, "Change the server base URL", "Application"},
+      {"shortcuts", {"<Control>question"}, "Keyboard shortcuts", "Application"},
+      {"quit", {"<Control>q"}, "Quit", "Application"},
       {"new-tab", {"<Control>t"}, "New tab", "Tabs"},
       {"close-tab", {"<Control>w"}, "Close tab", "Tabs"},
       {"reopen-closed-tab", {"<Shift><Control>t"}, "Reopen the last closed tab", "Tabs"},
@@ -32,9 +35,6 @@ std::span<const Shortcut> applicationShortcuts() {
       {"zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add"}, "Zoom in", "Zoom", "<Control>plus"},
       {"zoom-out", {"<Control>minus", "<Control>KP_Subtract"}, "Zoom out", "Zoom", "<Control>minus"},
       {"zoom-reset", {"<Control>0", "<Control>KP_0"}, "Actual size", "Zoom", "<Control>0"},
-      {"shortcuts", {"<Control>question"}, "Keyboard shortcuts", "Application"},
-      {"server-base", {"<Control>comma"}, "Change the server base URL", "Application"},
-      {"quit", {"<Control>q"}, "Quit", "Application"},
   };
   return shortcuts;
 }
