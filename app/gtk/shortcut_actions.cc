@@ -2,16 +2,15 @@
 
 namespace tolva {
 
-ShortcutActions::ShortcutActions(Gtk::Application& application, std::vector<ShellCommand> commands)
-    : application_(Glib::make_refptr_for_instance(&application)) {
-  application.reference();
+ShortcutActions::ShortcutActions(Glib::RefPtr<Gtk::Application> application, std::vector<ShellCommand> commands)
+    : application_(std::move(application)) {
   for (ShellCommand& command : commands) {
     auto action = Gio::SimpleAction::create(command.name);
     action->signal_activate().connect([run = command.run](const Glib::VariantBase&) {
       if (run) run();
     });
-    application.remove_action(command.name);
-    application.add_action(action);
+    application_->remove_action(command.name);
+    application_->add_action(action);
     installed_.push_back({std::move(command), action});
   }
   refresh();

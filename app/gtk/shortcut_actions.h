@@ -18,7 +18,7 @@ namespace tolva {
 
 class ShortcutActions {
  public:
-  ShortcutActions(Gtk::Application& application, std::vector<ShellCommand> commands);
+  ShortcutActions(Glib::RefPtr<Gtk::Application> application, std::vector<ShellCommand> commands);
   ~ShortcutActions();
   ShortcutActions(const ShortcutActions&) = delete;
   ShortcutActions& operator=(const ShortcutActions&) = delete;

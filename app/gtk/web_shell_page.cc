@@ -78,7 +78,7 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                                          .quit = [this] { services_.quit(); }});
     std::vector<ShellCommand> commands = services_.commands();
     commands.push_back({kShortcutsAction, [this] { showShortcuts(); }, {}});
-    shortcutActions_ = std::make_unique<ShortcutActions>(*application, std::move(commands));
+    shortcutActions_ = std::make_unique<ShortcutActions>(application, std::move(commands));
     commandTabsListener_ = ScopedListener(services_.tabs(), [this] { shortcutActions_->refresh(); });
     commandFindListener_ = ScopedListener(services_.find(), [this] { shortcutActions_->refresh(); });
   }

@@ -5,12 +5,11 @@
 // what the services hold and calls their operations.
 
 #include <gtkmm/box.h>
+#include <gtkmm/shortcutswindow.h>
 #include <gtkmm/stack.h>
 #include <gtkmm/window.h>
 
 #include <memory>
-
-#include <gtkmm/shortcutswindow.h>
 
 #include "channels/binary_messenger.h"
 #include "core/observable.h"

@@ -49,7 +49,7 @@ Task<void> PageZoom::zoomOut() {
 Task<void> PageZoom::reset() { return set(1.0); }
 
 Task<void> PageZoom::set(double level) {
-  if (std::abs(level - level_) < kSameLevel / 10) co_return;
+  if (level == level_) co_return;
   level_ = level;
   notifyListeners();
   try {
