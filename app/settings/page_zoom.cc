@@ -52,11 +52,22 @@ Task<void> PageZoom::set(double level) {
   if (level == level_) co_return;
   level_ = level;
   notifyListeners();
-  try {
-    co_await store_.setString(kZoomLevelKey, formatLevel(level));
-  } catch (...) {
-    debugPrint("[zoom] could not store the zoom level: " + describeError(std::current_exception()));
-  }
+  // One write at a time: two replacements of the file in flight at once
+  // may land in either order. A change made meanwhile is written after.
+  if (writing_) co_return;
+  writing_ = true;
+  auto alive = lifetime_.guard();
+  double written = 0;
+  do {
+    written = level_;
+    try {
+      co_await store_.setString(kZoomLevelKey, formatLevel(written));
+    } catch (...) {
+      debugPrint("[zoom] could not store the zoom level: " + describeError(std::current_exception()));
+    }
+    if (!alive) co_return;
+  } while (level_ != written);
+  writing_ = false;
 }
 
 }  // namespace tolva

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/lifetime.h"
 #include "core/observable.h"
 #include "core/task.h"
 #include "settings/preferences_store.h"
@@ -30,6 +31,7 @@ class PageZoom : public Observable {
  public:
   // Reads the stored level from `store`, which outlives the zoom.
   explicit PageZoom(PreferencesStore& store);
+  ~PageZoom() { lifetime_.end(); }
 
   double level() const { return level_; }
 
@@ -45,6 +47,8 @@ class PageZoom : public Observable {
 
   PreferencesStore& store_;
   double level_;
+  bool writing_ = false;
+  Lifetime lifetime_;
 };
 
 }  // namespace tolva

@@ -71,5 +71,33 @@ TEST(PageZoom, AFailedWriteKeepsTheLevelForThisRun) {
   EXPECT_EQ(preferences.writes, 1);
 }
 
+// A store whose writes finish when the test says so.
+struct SlowStore : PreferencesStore {
+  std::vector<std::string> started;
+  std::vector<Completer<bool>> finish;
+  std::optional<std::string> getString(const std::string&) const override { return std::nullopt; }
+  Task<void> setString(const std::string&, const std::string& value) override {
+    started.push_back(value);
+    Completer<bool> done;
+    finish.push_back(done);
+    co_await done.wait();
+  }
+};
+
+TEST(PageZoom, WritesOneAtATimeAndTheLastLevelLast) {
+  SlowStore store;
+  PageZoom zoom(store);
+  auto first = zoom.zoomIn();
+  auto second = zoom.zoomIn();
+  auto third = zoom.zoomIn();
+  EXPECT_DOUBLE_EQ(zoom.level(), 1.5) << "the level changes at once";
+  EXPECT_EQ(store.started, std::vector<std::string>{"1.1"}) << "no second write while one is in flight";
+  store.finish[0].complete(true);
+  EXPECT_EQ(store.started, (std::vector<std::string>{"1.1", "1.5"})) << "then the latest level, once";
+  store.finish[1].complete(true);
+  EXPECT_TRUE(first.done() && second.done() && third.done());
+  EXPECT_EQ(store.started.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tolva
