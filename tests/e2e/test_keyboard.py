@@ -206,3 +206,30 @@ def test_back_and_forward_from_keys_and_mouse_buttons(server, launch):
     expect_next("/two", press, window, "alt+Right")
     expect_next("/specs", mouse, 8)
     expect_next("/two", mouse, 9)
+
+
+def test_find_bar_selects_matches_and_gives_escape_back(server, launch):
+    # The page reports what is selected (the find bar selects the current
+    # match) and the keys it receives.
+    server.pages["/specs"] = """<!doctype html><title>Find</title><p>alpha beta alpha gamma</p><script>
+    let last = '';
+    const send = value => fetch('/report', {method: 'POST', body: JSON.stringify(value)});
+    setInterval(() => {
+      const now = String(getSelection());
+      if (now !== last) { last = now; send({selected: now}); }
+    }, 50);
+    document.addEventListener('keydown', e => send({key: e.key}));
+    send({ready: true});
+    </script>"""
+    client = launch()
+    server.wait_for_reports(1)
+    client.wait_for_line(r"^\[wv\] loadStop: ")
+    window = main_window()
+    press(window, "ctrl+f")
+    subprocess.run(["xdotool", "type", "--delay", "20", "alpha"], check=True, timeout=10)
+    wait_until(lambda: {"selected": "alpha"} in server.reports, message="the first match to be selected")
+    press(window, "Return")
+    press(window, "Escape")  # closes the bar; the page does not see it
+    press(window, "Escape")  # the page has the focus again and nothing loads
+    wait_until(lambda: {"key": "Escape"} in server.reports, message="the page to receive Escape")
+    assert server.reports.count({"key": "Escape"}) == 1, server.reports
