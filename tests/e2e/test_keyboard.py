@@ -89,6 +89,14 @@ def test_new_close_switch_tabs_and_reload(server, launch):
     pages.wait_visible(second, False)
     press(window, "ctrl+Page_Down")
     pages.wait_visible(second)
+    press(window, "ctrl+shift+Tab")
+    pages.wait_visible(first)
+    press(window, "alt+9")  # the last tab
+    pages.wait_visible(second)
+    press(window, "alt+1")
+    pages.wait_visible(first)
+    press(window, "ctrl+Page_Up")  # from the first it wraps to the last
+    pages.wait_visible(second)
 
     press(window, "ctrl+w")  # closes the second tab; the first comes back
     pages.wait_visible(first)
