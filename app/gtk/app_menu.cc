@@ -15,6 +15,9 @@ Glib::RefPtr<Gio::Menu> buildAppMenu() {
   settings->append("Server Base URL\u2026", std::string("app.") + kServerBaseAction);
   settings->append("Check for Updates\u2026", std::string("app.") + kCheckForUpdatesAction);
   menu->append_section(settings);
+  auto help = Gio::Menu::create();
+  help->append("Keyboard Shortcuts", std::string("app.") + kShortcutsAction);
+  menu->append_section(help);
   auto quit = Gio::Menu::create();
   quit->append("Quit", std::string("app.") + kQuitAction);
   menu->append_section(quit);

@@ -1,6 +1,7 @@
 #pragma once
 // The application's primary menu: "Server Base URL…" (Ctrl+comma),
-// "Check for Updates…", then, in its own section, "Quit" (Ctrl+Q). The
+// "Check for Updates…", then "Keyboard Shortcuts" (Ctrl+?, the page's own
+// action), then, in its own section, "Quit" (Ctrl+Q). The
 // items are application actions, so their shortcuts work anywhere in the
 // application, menu open or not; their accelerators come from the one
 // list in shell/shortcuts.h.
@@ -16,6 +17,7 @@ namespace tolva {
 inline constexpr const char* kServerBaseAction = "server-base";
 inline constexpr const char* kCheckForUpdatesAction = "check-for-updates";
 inline constexpr const char* kQuitAction = "quit";
+inline constexpr const char* kShortcutsAction = "shortcuts";
 
 struct AppMenuActions {
   std::function<void()> openServerBase;

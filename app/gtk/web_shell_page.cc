@@ -4,7 +4,9 @@
 
 #include "deeplinks/gtk/run_after_next_frame.h"
 #include "gtk/app_menu.h"
+#include "gtk/page_gestures.h"
 #include "gtk/server_base_dialog.h"
+#include "gtk/shortcuts_window.h"
 #include "gtk/sign_in_popup.h"
 #include "mcp/mcp_indicator.h"
 #include "theme/color_scheme.h"
@@ -57,14 +59,27 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
   trailing_.append(pill_);
   strip_ = std::make_unique<TabStrip>(services_.tabs(),
                                       TabStripActions{.onBack = [this] { services_.goBack(); },
-                                                      .onStartDrag = [this] { services_.startWindowDrag(); }},
+                                                      .onStartDrag = [this] { services_.startWindowDrag(); },
+                                                      .onReloadTab =
+                                                          [this](const std::string& tabId) {
+                                                            services_.reloadTab(tabId);
+                                                          }},
                                       &trailing_, makeAppMenuButton(buildAppMenu()));
   append(*strip_);
+
+  findBar_ = std::make_unique<FindBar>(services_.find(), [this] {
+    if (auto* page = webViewStack_.get_visible_child()) page->grab_focus();
+  });
+  append(*findBar_);
 
   webViewStack_.set_hexpand(true);
   webViewStack_.set_vexpand(true);
   webViewStack_.set_transition_type(Gtk::StackTransitionType::NONE);
   append(webViewStack_);
+  attachPageGestures(webViewStack_, {.back = [this] { services_.goBack(); },
+                                     .forward = [this] { services_.goForward(); },
+                                     .zoomIn = [this] { detach(services_.zoom().zoomIn()); },
+                                     .zoomOut = [this] { detach(services_.zoom().zoomOut()); }});
 
   themeListener_ = ScopedListener(services_.theme(), [this] { onThemeChanged(); });
   onThemeChanged();
@@ -75,6 +90,11 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
     installAppMenuActions(*application, {.openServerBase = [this] { openSettings(); },
                                          .checkForUpdates = [this] { detach(services_.checkForUpdates()); },
                                          .quit = [this] { services_.quit(); }});
+    std::vector<ShellCommand> commands = services_.commands();
+    commands.push_back({kShortcutsAction, [this] { showShortcuts(); }, {}});
+    shortcutActions_ = std::make_unique<ShortcutActions>(application, std::move(commands));
+    commandTabsListener_ = ScopedListener(services_.tabs(), [this] { shortcutActions_->refresh(); });
+    commandFindListener_ = ScopedListener(services_.find(), [this] { shortcutActions_->refresh(); });
   }
 
   watchNetwork();
@@ -97,6 +117,11 @@ void WebShellPage::watchNetwork() {
 }
 
 void WebShellPage::openSettings() { detach(showServerBaseDialog(window_, services_.config())); }
+
+void WebShellPage::showShortcuts() {
+  if (!shortcutsWindow_) shortcutsWindow_ = makeShortcutsWindow(window_);
+  shortcutsWindow_->present();
+}
 
 void WebShellPage::onThemeChanged() {
   AppTheme current = themeData(services_.theme().mode(), services_.theme());

@@ -5,6 +5,7 @@
 // what the services hold and calls their operations.
 
 #include <gtkmm/box.h>
+#include <gtkmm/shortcutswindow.h>
 #include <gtkmm/stack.h>
 #include <gtkmm/window.h>
 
@@ -16,7 +17,9 @@
 #include "core/lifetime.h"
 #include "core/observable.h"
 #include "downloads/gtk/downloads_indicator.h"
+#include "gtk/find_bar.h"
 #include "gtk/plugin_registry.h"
+#include "gtk/shortcut_actions.h"
 #include "mcp/gtk/mcp_pill.h"
 #include "shell/shell_services.h"
 #include "tabs/gtk/stack_web_view_factory.h"
@@ -33,6 +36,8 @@ class WebShellPage : public Gtk::Box {
   TabStrip& strip() { return *strip_; }
 
   void openSettings();
+  void showShortcuts();
+  FindBar& findBar() { return *findBar_; }
 
  private:
   void onThemeChanged();
@@ -57,6 +62,11 @@ class WebShellPage : public Gtk::Box {
   Gtk::Box trailing_{Gtk::Orientation::HORIZONTAL, 6};
   std::unique_ptr<DownloadsIndicator> downloadsIndicator_;
   sigc::connection networkChanged_;
+  std::unique_ptr<FindBar> findBar_;
+  std::unique_ptr<ShortcutActions> shortcutActions_;
+  std::unique_ptr<Gtk::ShortcutsWindow> shortcutsWindow_;
+  ScopedListener commandTabsListener_;
+  ScopedListener commandFindListener_;
 };
 
 }  // namespace tolva

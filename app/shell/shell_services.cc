@@ -40,7 +40,9 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
                                  .notifications = &notifications_,
                                  .badges = &badges_,
                                  .theme = &theme_,
-                                 .nativeTheme = &nativeTheme_}) {
+                                 .nativeTheme = &nativeTheme_}),
+      zoom_(config.store()),
+      find_([this](const std::string& tabId) { return host_ ? host_->controllerFor(tabId) : nullptr; }) {
   if (platform_.notifications) {
     notificationPresenter_ = std::make_unique<LocalNotificationPresenter>(
         [this](const std::optional<std::string>& target) { openNotificationTarget(target); },
@@ -61,6 +63,7 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
                          .runLater = view_.runLater,
                          .openServerBaseDialog = view_.openServerBaseDialog};
     delegate.downloads = &downloads_;
+    delegate.zoomLevel = [this] { return zoom_.level(); };
     host_ = std::make_unique<WebViewHost>(tabs_, *platform_.webViews, tabDiagnostics_, std::move(delegate));
   }
 
@@ -70,6 +73,15 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
                                               .showWindow = [this] { detach(nativeWindow_.show()); },
                                               .runAfterNextFrame = view_.runAfterNextFrame,
                                               .log = {}});
+
+  zoomListener_ = ScopedListener(zoom_, [this] {
+    if (host_) host_->applyZoomLevel();
+  });
+  // The find bar searches the tab it opened over; it closes when the user
+  // goes to another tab or that tab is closed.
+  findTabsListener_ = ScopedListener(tabs_, [this] {
+    if (find_.isOpen() && find_.tabId() != tabs_.activeTab()->id) find_.close();
+  });
 
   // Set-up order: the config listener, then the MCP entry action; start()
   // does the rest once the page has its widgets.
@@ -148,6 +160,60 @@ void ShellServices::tellAboutDownload(const DownloadNotice& notice) {
   if (notice.fileUri) buttons.push_back({"Open", opener(*notice.fileUri)});
   if (notice.folderUri) buttons.push_back({"Show in Folder", opener(*notice.folderUri)});
   detach(showDownloadNotice(platform_.notifications, notice.title, notice.body, std::move(buttons)));
+}
+
+std::vector<ShellCommand> ShellServices::commands() {
+  std::vector<ShellCommand> commands = {
+      {"new-tab", [this] { tabs_.addTab(); }, {}},
+      {"close-tab", [this] { tabs_.closeTab(tabs_.activeTab()->id); }, [this] { return tabs_.tabs().size() > 1; }},
+      {"next-tab", [this] { tabs_.activateNext(); }, {}},
+      {"previous-tab", [this] { tabs_.activatePrevious(); }, {}},
+      {"last-tab", [this] { tabs_.activateLast(); }, {}},
+      {"reopen-closed-tab", [this] { tabs_.reopenClosedTab(); }, [this] { return tabs_.hasClosedTabs(); }},
+      {"reload", [this] { reload(); }, {}},
+      {"reload-bypassing-cache", [this] { reloadBypassingCache(); }, {}},
+      {"stop", [this] { stopLoading(); }, [this] { return canStopLoading(); }},
+      {"back", [this] { goBack(); }, [this] { return tabs_.activeTab()->canGoBack; }},
+      {"forward", [this] { goForward(); }, {}},
+      {"zoom-in", [this] { detach(zoom_.zoomIn()); }, {}},
+      {"zoom-out", [this] { detach(zoom_.zoomOut()); }, {}},
+      {"zoom-reset", [this] { detach(zoom_.reset()); }, {}},
+      {"find", [this] { openFind(); }, {}},
+      {"find-next", [this] { find_.next(); }, [this] { return find_.isOpen(); }},
+      {"find-previous", [this] { find_.previous(); }, [this] { return find_.isOpen(); }},
+      {"print", [this] { print(); }, {}},
+  };
+  for (int number = 1; number <= kNumberedTabs; ++number)
+    commands.push_back({"tab-" + std::to_string(number), [this, number] { tabs_.activateAt(number - 1); }, {}});
+  return commands;
+}
+
+void ShellServices::goForward() {
+  if (host_) detach(host_->goForwardActive());
+}
+
+void ShellServices::reload() {
+  if (WebViewController* active = activeController()) detach(active->reload());
+}
+
+void ShellServices::reloadBypassingCache() {
+  if (WebViewController* active = activeController()) detach(active->reloadBypassingCache());
+}
+
+bool ShellServices::canStopLoading() const { return tabs_.activeTab()->loading && !find_.isOpen(); }
+
+void ShellServices::stopLoading() {
+  if (WebViewController* active = activeController()) active->stopLoading();
+}
+
+void ShellServices::print() {
+  if (WebViewController* active = activeController()) active->print();
+}
+
+void ShellServices::openFind() { find_.open(tabs_.activeTab()->id); }
+
+void ShellServices::reloadTab(const std::string& tabId) {
+  if (WebViewController* controller = host_ ? host_->controllerFor(tabId) : nullptr) detach(controller->reload());
 }
 
 void ShellServices::onConfigChanged() {

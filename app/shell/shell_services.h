@@ -27,7 +27,9 @@
 #include "notifications/local_notification_presenter.h"
 #include "notifications/notification_service.h"
 #include "notifications/notifications_plugin.h"
+#include "settings/page_zoom.h"
 #include "settings/server_config.h"
+#include "shell/find_session.h"
 #include "shell/mcp_entry_actions.h"
 #include "tabs/tabs_controller.h"
 #include "tabs/webview_host.h"
@@ -74,6 +76,19 @@ struct ShellViewSeams {
   std::function<void()> openServerBaseDialog;
 };
 
+// One operation the keyboard reaches, named as its "app." action (see
+// shell/shortcuts.h). `isEnabled` is empty for commands that are always
+// enabled; a disabled command leaves its keys to the focused widget or page.
+// Alt+1 to Alt+8 go to the tabs at those places ("tab-1" ... "tab-8");
+// Alt+9 goes to the last tab, as in browsers.
+inline constexpr int kNumberedTabs = 8;
+
+struct ShellCommand {
+  std::string name;
+  std::function<void()> run;
+  std::function<bool()> isEnabled;
+};
+
 class ShellServices {
  public:
   // `config`, `theme`, `entryActions` and `messenger` outlive the shell.
@@ -112,6 +127,24 @@ class ShellServices {
   void retryFailedPages();
   DownloadsController& downloads() { return downloads_; }
 
+  // The keyboard's operations, one per action of the shortcut list that
+  // the shell carries out itself; their enabled state follows the tabs and
+  // the find bar.
+  std::vector<ShellCommand> commands();
+  PageZoom& zoom() { return zoom_; }
+  FindSession& find() { return find_; }
+  void goForward();
+  void reload();
+  void reloadBypassingCache();
+  // Only while the active tab loads and the find bar is closed: otherwise
+  // Escape belongs to the find bar or the page.
+  bool canStopLoading() const;
+  void stopLoading();
+  void print();
+  void openFind();
+  // The tab context menu's Reload (its other items are the tab model's).
+  void reloadTab(const std::string& tabId);
+
  private:
   void onConfigChanged();
   Task<void> presentNotification(NotificationRequest request);
@@ -143,6 +176,11 @@ class ShellServices {
   BridgeDispatcher dispatcher_;
   std::unique_ptr<WebViewHost> host_;
   std::unique_ptr<DeepLinkRouter> deepLinks_;
+  PageZoom zoom_;
+  FindSession find_;
+  ScopedListener zoomListener_;
+  // Added after the host's own listener, so the host sees tab changes first.
+  ScopedListener findTabsListener_;
   // Declared last, so they are the first to go: after that no tray click
   // and no change of the server base reaches the shell.
   McpEntryActions::Registration entryRegistration_;

@@ -19,6 +19,11 @@ struct Shortcut {
   std::string_view title;
   // The shortcuts window's group, in order of first appearance.
   std::string_view section;
+  // What the shortcuts window shows, in its syntax ("<Alt>1...<Alt>8",
+  // alternatives separated by spaces), when that is not every accelerator:
+  // keys a widget handles itself, or fewer of the alternatives. Rows with an
+  // empty title share the line of the row above them.
+  std::string_view shown = {};
 };
 
 std::span<const Shortcut> applicationShortcuts();

@@ -32,6 +32,7 @@ void TabsController::closeTab(const std::string& id) {
   if (entries_.size() <= 1) return;
   int index = indexOf(id);
   if (index < 0) return;
+  rememberClosed(*entries_[index], index);
   entries_.erase(entries_.begin() + index);
   if (index < activeIndex_) --activeIndex_;
   activeIndex_ = std::min(activeIndex_, static_cast<int>(entries_.size()) - 1);
@@ -98,8 +99,67 @@ void TabsController::setShownPage(const std::string& id, TabPage page) {
 std::string TabsController::resetAllToBase() {
   std::string home = homeUrl_();
   for (auto& entry : entries_) entry->url = home;
+  // Closed tabs showed the old server; reopening one would leave the new one.
+  closed_.clear();
   notifyListeners();
   return home;
+}
+
+void TabsController::activateNext() {
+  activateAt((activeIndex_ + 1) % static_cast<int>(entries_.size()));
+}
+
+void TabsController::activatePrevious() {
+  int count = static_cast<int>(entries_.size());
+  activateAt((activeIndex_ + count - 1) % count);
+}
+
+void TabsController::activateAt(int index) {
+  if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+  activeIndex_ = index;
+  notifyListeners();
+}
+
+void TabsController::activateLast() { activateAt(static_cast<int>(entries_.size()) - 1); }
+
+void TabsController::closeOtherTabs(const std::string& id) {
+  int keep = indexOf(id);
+  if (keep < 0 || entries_.size() <= 1) return;
+  // Remembered right to left, so reopening them one after another puts
+  // each back at its old place.
+  for (int i = static_cast<int>(entries_.size()) - 1; i >= 0; --i)
+    if (i != keep) rememberClosed(*entries_[i], i);
+  TabEntryRef kept = entries_[keep];
+  entries_.assign(1, kept);
+  activeIndex_ = 0;
+  refreshClosable();
+  notifyListeners();
+}
+
+void TabsController::duplicateTab(const std::string& id) {
+  int index = indexOf(id);
+  if (index < 0) return;
+  insertAt(index + 1, newTab(entries_[index]->url));
+}
+
+bool TabsController::reopenClosedTab() {
+  if (closed_.empty()) return false;
+  ClosedTab last = std::move(closed_.back());
+  closed_.pop_back();
+  insertAt(std::min(last.index, static_cast<int>(entries_.size())), newTab(std::move(last.url)));
+  return true;
+}
+
+void TabsController::rememberClosed(const TabEntry& entry, int index) {
+  closed_.push_back({entry.url, index});
+  if (closed_.size() > kClosedTabMemory) closed_.erase(closed_.begin());
+}
+
+void TabsController::insertAt(int index, TabEntryRef entry) {
+  entries_.insert(entries_.begin() + index, std::move(entry));
+  activeIndex_ = index;
+  refreshClosable();
+  notifyListeners();
 }
 
 void TabsController::refreshClosable() {

@@ -11,6 +11,17 @@
 //   The active tab stays the same tab across every reorder.
 // Identifiers that name no tab and out-of-range indexes are ignored
 // without notification; the last tab can never be closed.
+//
+// Keyboard and tab menu operations, with tabs A B C D and C active:
+//   activateNext()     -> D; from D it wraps to A
+//   activatePrevious() -> B; from A it wraps to D
+//   activateAt(0)      -> A; activateAt(7) does nothing; activateLast() -> D
+//   closeOtherTabs(B)  -> B alone, active
+//   duplicateTab(B)    -> A B B' C D, B' (a new tab at B's URL) active
+//   closeTab(B), then reopenClosedTab() -> A B' C D, B' (a new tab at B's
+//     last URL) active at B's old place, or at the end when the list has
+//     become shorter than that place. Closed tabs are remembered most recent
+//     first, up to kClosedTabMemory; a change of the server base forgets them.
 
 #include <functional>
 #include <string>
@@ -20,6 +31,8 @@
 #include "tabs/tab_entry.h"
 
 namespace tolva {
+
+inline constexpr std::size_t kClosedTabMemory = 25;
 
 class TabsController : public Observable {
  public:
@@ -44,7 +57,24 @@ class TabsController : public Observable {
   // Sends every tab to the current home URL and returns it.
   std::string resetAllToBase();
 
+  void activateNext();
+  void activatePrevious();
+  void activateAt(int index);
+  void activateLast();
+  void closeOtherTabs(const std::string& id);
+  void duplicateTab(const std::string& id);
+  // False when no closed tab is remembered.
+  bool reopenClosedTab();
+  bool hasClosedTabs() const { return !closed_.empty(); }
+
  private:
+  struct ClosedTab {
+    std::string url;
+    int index = 0;
+  };
+  void rememberClosed(const TabEntry& entry, int index);
+  void insertAt(int index, TabEntryRef entry);
+
   TabEntryRef newTab(std::string url);
   void append(TabEntryRef entry);
   void refreshClosable();
@@ -54,6 +84,7 @@ class TabsController : public Observable {
   std::vector<TabEntryRef> entries_;
   int activeIndex_ = 0;
   int nextId_ = 0;
+  std::vector<ClosedTab> closed_;  // most recent last
 };
 
 }  // namespace tolva

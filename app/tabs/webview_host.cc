@@ -36,8 +36,30 @@ WebViewController* WebViewHost::activeController() const {
   auto tabs = tabs_.tabs();
   int active = tabs_.activeIndex();
   if (tabs.empty() || active < 0 || active >= static_cast<int>(tabs.size())) return nullptr;
-  auto it = views_.find(tabs[active]->id);
+  return controllerFor(tabs[active]->id);
+}
+
+WebViewController* WebViewHost::controllerFor(const std::string& tabId) const {
+  auto it = views_.find(tabId);
   return it == views_.end() ? nullptr : it->second.controller;
+}
+
+Task<void> WebViewHost::goForwardActive() {
+  WebViewController* controller = activeController();
+  if (!controller) co_return;
+  std::string tabId = tabs_.activeTab()->id;
+  auto alive = lifetime_.guard();
+  bool canGoForward = co_await controller->canGoForward();
+  if (!alive || !canGoForward || controllerFor(tabId) != controller) co_return;
+  co_await controller->goForward();
+  if (!alive || !views_.count(tabId)) co_return;
+  co_await refreshCanGoBack(tabId, *controller);
+}
+
+void WebViewHost::applyZoomLevel() {
+  double level = delegate_.zoomLevel ? delegate_.zoomLevel() : 1.0;
+  for (auto& [id, tabView] : views_)
+    if (tabView.controller) tabView.controller->setZoomLevel(level);
 }
 
 Task<void> WebViewHost::goBackActive() {
@@ -103,8 +125,9 @@ std::unique_ptr<HostedWebView> WebViewHost::buildTabWebView(const TabEntry& tab)
     std::erase(creationOrder_, tabId);
     creationOrder_.push_back(tabId);
     if (delegate_.registerBridge) delegate_.registerBridge(controller, tabId);
+    if (delegate_.zoomLevel) controller.setZoomLevel(delegate_.zoomLevel());
   };
-  events.onLoadStart = [this](WebViewController& controller, const std::optional<std::string>& url) {
+  events.onLoadStart = [this, tabId](WebViewController& controller, const std::optional<std::string>& url) {
     diagnostics_.onLoadStart(controller, url);
   };
   events.onLoadStop = [this, tabId](WebViewController& controller, const std::optional<std::string>& url) {

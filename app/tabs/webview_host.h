@@ -35,6 +35,8 @@ struct WebViewHostDelegate {
   TabRecoverySeams recovery;
   // Where the tabs' downloads go; none: the engine's default handling.
   DownloadsController* downloads = nullptr;
+  // The zoom level every tab's page is shown at; 1.0 when not given.
+  std::function<double()> zoomLevel;
 };
 
 class WebViewHost {
@@ -49,6 +51,13 @@ class WebViewHost {
   Task<void> reloadAllAtBase();
   // The network came back: tabs showing the failure page try again.
   void retryFailedPages() { recovery_.retryAll(); }
+
+  // A tab's controller, or null before its web view reported creation.
+  WebViewController* controllerFor(const std::string& tabId) const;
+  // Steps the active tab forward when it can, like goBackActive.
+  Task<void> goForwardActive();
+  // Applies the delegate's zoom level to every web view.
+  void applyZoomLevel();
 
  private:
   struct TabView {

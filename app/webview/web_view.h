@@ -46,6 +46,13 @@ using ScriptHandler = std::function<Task<Value>(std::string name, ValueList argu
 // The current server base URL; only pages of its origin reach the bridge.
 using TrustedBase = std::function<std::string()>;
 
+// Find in page reports at most this many matches; a page with more is
+// reported as kFindMatchLimit + 1 ("more than").
+inline constexpr int kFindMatchLimit = 1000;
+
+// Hears the number of matches of the latest find: 0 when there is none.
+using FindResultHandler = std::function<void(int matches)>;
+
 class WebViewController {
  public:
   virtual ~WebViewController() = default;
@@ -62,6 +69,27 @@ class WebViewController {
   // entry. Only that page can raise onOwnPageAction, and the page bridge
   // answers nothing while it is shown.
   virtual void showOwnPage(const std::string& html, const std::string& url) = 0;
+
+  // The keyboard's page operations.
+  virtual Task<void> reload() = 0;
+  // Reloads without the cache: every resource comes from the server again.
+  virtual Task<void> reloadBypassingCache() = 0;
+  virtual void stopLoading() = 0;
+  virtual Task<void> goForward() = 0;
+  virtual Task<bool> canGoForward() = 0;
+  // 1.0 is the page's own size.
+  virtual void setZoomLevel(double level) = 0;
+  // Opens the system's print dialog for the shown page.
+  virtual void print() = 0;
+
+  // Find in page: `find` highlights every match of `text` (case-insensitive,
+  // wrapping at the ends), selects the first and reports the count to
+  // `onResult`, replacing the handler of an earlier find. `findNext` and
+  // `findPrevious` move the selection; `finishFind` removes the highlights.
+  virtual void find(const std::string& text, FindResultHandler onResult) = 0;
+  virtual void findNext() = 0;
+  virtual void findPrevious() = 0;
+  virtual void finishFind() = 0;
 };
 
 // The buttons of the client's own pages.

@@ -46,6 +46,18 @@ class Controller : public tolva::WebViewController {
     bridge_ = std::make_unique<tolva::WebKitScriptBridge>(view_, trustedBase_, std::move(handler));
   }
   void showOwnPage(const std::string&, const std::string&) override {}
+  // The benchmark reaches only the bridge; the keyboard's operations do nothing.
+  tolva::Task<void> reload() override { co_return; }
+  tolva::Task<void> reloadBypassingCache() override { co_return; }
+  void stopLoading() override {}
+  tolva::Task<void> goForward() override { co_return; }
+  tolva::Task<bool> canGoForward() override { co_return false; }
+  void setZoomLevel(double) override {}
+  void print() override {}
+  void find(const std::string&, tolva::FindResultHandler) override {}
+  void findNext() override {}
+  void findPrevious() override {}
+  void finishFind() override {}
 
  private:
   WebKitWebView* view_;

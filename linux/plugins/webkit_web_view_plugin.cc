@@ -82,6 +82,59 @@ class WebKitController : public WebViewController {
     ownPagePending_ = false;
   }
   int ownPagesRequested() const { return ownPagesRequested_; }
+  Task<void> reload() override {
+    webkit_web_view_reload(view_);
+    return readyTask();
+  }
+  Task<void> reloadBypassingCache() override {
+    webkit_web_view_reload_bypass_cache(view_);
+    return readyTask();
+  }
+  void stopLoading() override { webkit_web_view_stop_loading(view_); }
+  Task<void> goForward() override {
+    webkit_web_view_go_forward(view_);
+    return readyTask();
+  }
+  Task<bool> canGoForward() override { return readyTask<bool>(webkit_web_view_can_go_forward(view_)); }
+  void setZoomLevel(double level) override { webkit_web_view_set_zoom_level(view_, level); }
+  void print() override {
+    // The dialog is modal to the window that shows the view; the operation
+    // keeps the view alive until printing ends.
+    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view_));
+    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr);
+    g_object_unref(operation);
+  }
+
+  void find(const std::string& text, FindResultHandler onResult) override {
+    WebKitFindController* finder = webkit_web_view_get_find_controller(view_);
+    findResult_ = std::move(onResult);
+    if (!countedMatchesHandler_) {
+      countedMatchesHandler_ = g_signal_connect(
+          finder, "counted-matches", G_CALLBACK(+[](WebKitFindController*, guint count, WebKitController* self) {
+            // The engine answers G_MAXUINT for more than the limit asked for.
+            int matches = count > static_cast<guint>(kFindMatchLimit) ? kFindMatchLimit + 1 : static_cast<int>(count);
+            if (self->findResult_) self->findResult_(matches);
+          }),
+          this);
+    }
+    constexpr guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+    webkit_find_controller_count_matches(finder, text.c_str(), options, kFindMatchLimit);
+    webkit_find_controller_search(finder, text.c_str(), options, kFindMatchLimit);
+  }
+  void findNext() override { webkit_find_controller_search_next(webkit_web_view_get_find_controller(view_)); }
+  void findPrevious() override { webkit_find_controller_search_previous(webkit_web_view_get_find_controller(view_)); }
+  void finishFind() override {
+    findResult_ = nullptr;
+    webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_));
+  }
+  // Before the view goes: the find controller is the view's.
+  void disconnectFind() {
+    if (countedMatchesHandler_)
+      g_signal_handler_disconnect(webkit_web_view_get_find_controller(view_), countedMatchesHandler_);
+    countedMatchesHandler_ = 0;
+    findResult_ = nullptr;
+  }
 
  private:
   WebKitWebView* view_;
@@ -90,6 +143,8 @@ class WebKitController : public WebViewController {
   bool ownPagePending_ = false;
   bool showsOwnPage_ = false;
   int ownPagesRequested_ = 0;
+  FindResultHandler findResult_;
+  gulong countedMatchesHandler_ = 0;
 };
 
 class WebKitView : public PlatformWebView {
@@ -120,6 +175,7 @@ class WebKitView : public PlatformWebView {
     }
     consoleHook_.reset();
     controller_.dropBridge();
+    controller_.disconnectFind();
     webkit_web_view_try_close(view_);
     g_object_unref(view_);
   }

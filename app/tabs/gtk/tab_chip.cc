@@ -107,6 +107,12 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   motion->signal_leave().connect([this] { onExit(HoverArea::chip); });
   add_controller(motion);
 
+  contextMenu_.attach(*this, {.reload = actions_.onReload,
+                              .duplicate = actions_.onDuplicate,
+                              .close = actions_.onClose,
+                              .closeOthers = actions_.onCloseOthers,
+                              .closable = [this] { return entry_->closable; }});
+
   update(entry_, false, false);
 }
 

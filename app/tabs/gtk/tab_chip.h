@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tabs/gtk/spec_url_callout.h"
+#include "tabs/gtk/tab_context_menu.h"
 #include "tabs/gtk/timers.h"
 #include "tabs/tab_entry.h"
 
@@ -36,6 +37,10 @@ inline constexpr int kChipMaxWidth = 260;
 struct TabChipActions {
   std::function<void()> onTap;    // activate the tab
   std::function<void()> onClose;  // close the tab
+  // The context menu's other items.
+  std::function<void()> onReload;
+  std::function<void()> onDuplicate;
+  std::function<void()> onCloseOthers;
 };
 
 // Puts text on the clipboard; throws when that fails.
@@ -60,6 +65,7 @@ class TabChip : public Gtk::Widget {
   SpecUrlCallout& callout() { return callout_; }
   const Gtk::Label& titleLabel() const { return title_; }
   const Gtk::Spinner& loadingSpinner() const { return spinner_; }
+  TabContextMenu& contextMenu() { return contextMenu_; }
 
   // What the chip's pointer controllers run; public so the behaviour can be
   // driven without synthesising pointer events.
@@ -108,6 +114,7 @@ class TabChip : public Gtk::Widget {
   SpecUrlCallout callout_;
   // Spins before the title while the tab's page loads.
   Gtk::Spinner spinner_;
+  TabContextMenu contextMenu_;
 };
 
 }  // namespace tolva

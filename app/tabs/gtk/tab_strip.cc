@@ -165,6 +165,12 @@ void TabStrip::rebuild() {
                       if (alive) tabs_.closeTab(id);
                     });
                   },
+              .onReload =
+                  [this, id] {
+                    if (actions_.onReloadTab) actions_.onReloadTab(id);
+                  },
+              .onDuplicate = [this, id] { tabs_.duplicateTab(id); },
+              .onCloseOthers = [this, id] { tabs_.closeOtherTabs(id); },
           },
           timers_, clipboard_);
       auto source = Gtk::DragSource::create();

@@ -44,6 +44,8 @@ inline constexpr int kScrollIntoViewFrames = 10;
 struct TabStripActions {
   std::function<void()> onBack;
   std::function<void()> onStartDrag;
+  // A chip's context menu: reload that tab's page.
+  std::function<void(const std::string& tabId)> onReloadTab;
 };
 
 class TabStrip : public Gtk::Box {

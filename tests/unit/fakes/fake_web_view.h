@@ -41,6 +41,40 @@ class FakeController : public WebViewController {
   void showOwnPage(const std::string& html, const std::string& pageUrl) override {
     ownPages.push_back({html, pageUrl});
   }
+  // The keyboard's operations, recorded by name in order ("reload",
+  // "find next", ...); `find` records "find <text>".
+  std::vector<std::string> calls;
+  bool canGoForwardAnswer = false;
+  std::optional<double> zoomLevel;
+  // The handler of the latest find, to answer with a count by hand.
+  FindResultHandler findResult;
+
+  Task<void> reload() override {
+    calls.push_back("reload");
+    co_return;
+  }
+  Task<void> reloadBypassingCache() override {
+    calls.push_back("reload bypassing cache");
+    co_return;
+  }
+  void stopLoading() override { calls.push_back("stop"); }
+  Task<void> goForward() override {
+    calls.push_back("forward");
+    co_return;
+  }
+  Task<bool> canGoForward() override { co_return canGoForwardAnswer; }
+  void setZoomLevel(double level) override { zoomLevel = level; }
+  void print() override { calls.push_back("print"); }
+  void find(const std::string& text, FindResultHandler onResult) override {
+    calls.push_back("find " + text);
+    findResult = std::move(onResult);
+  }
+  void findNext() override { calls.push_back("find next"); }
+  void findPrevious() override { calls.push_back("find previous"); }
+  void finishFind() override {
+    calls.push_back("finish find");
+    findResult = nullptr;
+  }
 };
 
 struct FakeWebView {

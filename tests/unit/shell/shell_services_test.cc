@@ -5,10 +5,13 @@
 #include <filesystem>
 
 #include "bridge/url_launcher.h"
+#include <set>
+
 #include "core/json.h"
 #include "channels/in_process_messenger.h"
 #include "channels/method_channel.h"
 #include "mcp/mcp_indicator.h"
+#include "shell/shortcuts.h"
 #include "unit/fakes/fake_preferences_store.h"
 #include "unit/fakes/fake_web_view.h"
 #include "unit/notifications/fake_notifications_plugin.h"
@@ -173,6 +176,171 @@ TEST_F(ShellServicesTest, WindowRequestsGoToThePopupOrANewTab) {
   mounted = false;
   EXPECT_FALSE(shell->openWindow({.url = std::string("https://docs.example/b"), .windowId = 6}).result());
   EXPECT_EQ(shell->tabs().tabs().size(), 2u);
+}
+
+// --- the keyboard ----------------------------------------------------------
+
+// Runs the shell's command named `name` as its "app." action would.
+void runCommand(ShellServices& shell, const std::string& name) {
+  for (const ShellCommand& command : shell.commands())
+    if (command.name == name) {
+      if (!command.isEnabled || command.isEnabled()) command.run();
+      return;
+    }
+  ADD_FAILURE() << "no command " << name;
+}
+
+bool commandEnabled(ShellServices& shell, const std::string& name) {
+  for (const ShellCommand& command : shell.commands())
+    if (command.name == name) return !command.isEnabled || command.isEnabled();
+  ADD_FAILURE() << "no command " << name;
+  return false;
+}
+
+TEST_F(ShellServicesTest, EveryShortcutNamesACommandOfTheShellOrOfThePage) {
+  start();
+  std::set<std::string> names;
+  for (const ShellCommand& command : shell->commands()) EXPECT_TRUE(names.insert(command.name).second) << command.name;
+  // The page's own actions: dialogs, windows and the application.
+  for (const char* pageAction : {"server-base", "shortcuts", "quit"}) names.insert(pageAction);
+  for (const Shortcut& shortcut : applicationShortcuts()) EXPECT_TRUE(names.count(std::string(shortcut.action))) << shortcut.action;
+}
+
+TEST_F(ShellServicesTest, PageCommandsReachTheActiveTabOnly) {
+  start();
+  shell->tabs().addTab();
+  for (const char* name : {"reload", "reload-bypassing-cache", "print"}) runCommand(*shell, name);
+  EXPECT_EQ(controllerOf("tab-1").calls, (std::vector<std::string>{"reload", "reload bypassing cache", "print"}));
+  EXPECT_TRUE(controllerOf("tab-0").calls.empty());
+
+  shell->reloadTab("tab-0");
+  EXPECT_EQ(controllerOf("tab-0").calls, (std::vector<std::string>{"reload"})) << "the context menu's Reload";
+}
+
+TEST_F(ShellServicesTest, ForwardStepsOnlyWhenTheTabCan) {
+  start();
+  runCommand(*shell, "forward");
+  EXPECT_TRUE(controllerOf("tab-0").calls.empty());
+  controllerOf("tab-0").canGoForwardAnswer = true;
+  runCommand(*shell, "forward");
+  EXPECT_EQ(controllerOf("tab-0").calls, (std::vector<std::string>{"forward"}));
+}
+
+TEST_F(ShellServicesTest, EscapeStopsOnlyWhileTheActiveTabLoadsAndTheFindBarIsClosed) {
+  start();
+  auto& view = *webViews.byKey("tab-webview-tab-0");
+  EXPECT_FALSE(commandEnabled(*shell, "stop")) << "a page that loads nothing keeps its Escape";
+  view.params.events.onLoadingChanged(view.controller, true);
+  EXPECT_TRUE(commandEnabled(*shell, "stop"));
+  shell->openFind();
+  EXPECT_FALSE(commandEnabled(*shell, "stop")) << "Escape closes the find bar first";
+  shell->find().close();
+  runCommand(*shell, "stop");
+  EXPECT_EQ(view.controller.calls.back(), "stop");
+  view.params.events.onLoadingChanged(view.controller, false);
+  EXPECT_FALSE(commandEnabled(*shell, "stop"));
+}
+
+TEST_F(ShellServicesTest, TabCommands) {
+  start();
+  auto& tabs = shell->tabs();
+  auto activeId = [&] { return tabs.activeTab()->id; };
+  runCommand(*shell, "new-tab");
+  runCommand(*shell, "new-tab");
+  EXPECT_EQ(tabs.tabs().back()->url, "https://app.tolva.ai/specs");
+  EXPECT_EQ(activeId(), "tab-2");
+  runCommand(*shell, "next-tab");
+  EXPECT_EQ(activeId(), "tab-0");
+  runCommand(*shell, "previous-tab");
+  EXPECT_EQ(activeId(), "tab-2");
+  runCommand(*shell, "tab-2");
+  EXPECT_EQ(activeId(), "tab-1");
+  runCommand(*shell, "tab-8");
+  EXPECT_EQ(activeId(), "tab-1") << "no eighth tab";
+  runCommand(*shell, "last-tab");
+  EXPECT_EQ(activeId(), "tab-2");
+
+  EXPECT_FALSE(commandEnabled(*shell, "reopen-closed-tab"));
+  runCommand(*shell, "close-tab");
+  EXPECT_EQ(tabs.tabs().size(), 2u);
+  EXPECT_FALSE(webViews.byKey("tab-webview-tab-2"));
+  runCommand(*shell, "reopen-closed-tab");
+  EXPECT_EQ(activeId(), "tab-3");
+  EXPECT_EQ(tabs.activeIndex(), 2);
+
+  tabs.closeOtherTabs("tab-3");
+  EXPECT_FALSE(commandEnabled(*shell, "close-tab")) << "the last tab stays";
+}
+
+TEST_F(ShellServicesTest, ZoomAppliesToEveryTabAndIsKept) {
+  preferences.values[kZoomLevelKey] = "1.25";
+  start();
+  EXPECT_EQ(controllerOf("tab-0").zoomLevel, 1.25) << "the stored level applies from the start";
+  shell->tabs().addTab();
+  EXPECT_EQ(controllerOf("tab-1").zoomLevel, 1.25) << "and to new tabs";
+  runCommand(*shell, "zoom-in");
+  EXPECT_EQ(controllerOf("tab-0").zoomLevel, 1.5);
+  EXPECT_EQ(controllerOf("tab-1").zoomLevel, 1.5);
+  EXPECT_EQ(preferences.values[kZoomLevelKey], "1.5");
+  runCommand(*shell, "zoom-out");
+  runCommand(*shell, "zoom-out");
+  EXPECT_EQ(controllerOf("tab-0").zoomLevel, 1.1);
+  runCommand(*shell, "zoom-reset");
+  EXPECT_EQ(controllerOf("tab-1").zoomLevel, 1.0);
+  EXPECT_EQ(preferences.values[kZoomLevelKey], "1");
+}
+
+TEST_F(ShellServicesTest, FindSearchesTheTabItOpenedOverAndCountsMatches) {
+  start();
+  shell->tabs().addTab();
+  auto& find = shell->find();
+  auto& page = controllerOf("tab-1");
+  runCommand(*shell, "find");
+  EXPECT_TRUE(find.isOpen());
+  EXPECT_TRUE(page.calls.empty()) << "an empty text searches nothing";
+
+  find.search("spec");
+  ASSERT_TRUE(page.findResult);
+  EXPECT_EQ(find.matchLabel(), "") << "no answer yet";
+  page.findResult(3);
+  EXPECT_EQ(find.matchLabel(), "3 matches");
+  runCommand(*shell, "find-next");
+  runCommand(*shell, "find-previous");
+
+  auto stale = page.findResult;
+  find.search("specs");
+  stale(7);
+  EXPECT_EQ(find.matchLabel(), "") << "an earlier search's late answer is dropped";
+  page.findResult(kFindMatchLimit + 1);
+  EXPECT_EQ(find.matchLabel(), "More than 1000 matches");
+
+  shell->tabs().activate("tab-0");
+  EXPECT_FALSE(find.isOpen()) << "another tab closes the bar";
+  EXPECT_EQ(page.calls, (std::vector<std::string>{"find spec", "find next", "find previous", "find specs", "finish find"}));
+  EXPECT_TRUE(controllerOf("tab-0").calls.empty());
+  EXPECT_FALSE(commandEnabled(*shell, "find-next"));
+
+  runCommand(*shell, "find");
+  EXPECT_EQ(find.text(), "specs");
+  EXPECT_EQ(controllerOf("tab-0").calls, (std::vector<std::string>{"find specs"})) << "reopening searches again";
+}
+
+TEST_F(ShellServicesTest, FindClosesQuietlyWhenItsTabCloses) {
+  start();
+  shell->tabs().addTab();
+  shell->openFind();
+  shell->find().search("x");
+  shell->tabs().closeTab("tab-1");
+  EXPECT_FALSE(shell->find().isOpen());
+}
+
+TEST(FindMatchLabel, Wording) {
+  EXPECT_EQ(findMatchLabel(std::nullopt), "");
+  EXPECT_EQ(findMatchLabel(0), "No matches");
+  EXPECT_EQ(findMatchLabel(1), "1 match");
+  EXPECT_EQ(findMatchLabel(2), "2 matches");
+  EXPECT_EQ(findMatchLabel(kFindMatchLimit), "1000 matches");
+  EXPECT_EQ(findMatchLabel(kFindMatchLimit + 1), "More than 1000 matches");
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ constexpr auto kAction = Gio::MenuModel::Attribute::ACTION;
 TEST(AppMenuTest, ItemsAndOrder) {
   testing::ensureGtkmm();
   auto menu = buildAppMenu();
-  ASSERT_EQ(menu->get_n_items(), 2);
+  ASSERT_EQ(menu->get_n_items(), 3);
   auto first = menu->get_item_link(0, Gio::MenuModel::Link::SECTION);
-  auto second = menu->get_item_link(1, Gio::MenuModel::Link::SECTION);
+  auto help = menu->get_item_link(1, Gio::MenuModel::Link::SECTION);
+  auto second = menu->get_item_link(2, Gio::MenuModel::Link::SECTION);
+  ASSERT_EQ(help->get_n_items(), 1);
+  EXPECT_EQ(itemAttribute(help, 0, kLabel), "Keyboard Shortcuts");
+  EXPECT_EQ(itemAttribute(help, 0, kAction), "app.shortcuts");
   ASSERT_EQ(first->get_n_items(), 2);
   EXPECT_EQ(itemAttribute(first, 0, kLabel), "Server Base URL\u2026");
   EXPECT_EQ(itemAttribute(first, 0, kAction), "app.server-base");
