@@ -1,6 +1,7 @@
 #include "gtk/web_shell_page.h"
 
 #include "deeplinks/gtk/run_after_next_frame.h"
+#include "gtk/about_dialog.h"
 #include "gtk/app_menu.h"
 #include "gtk/server_base_dialog.h"
 #include "gtk/sign_in_popup.h"
@@ -30,7 +31,8 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                               .autoUpdater = plugins.autoUpdater,
                               .notifications = plugins.notifications,
                               .urlLauncher = plugins.urlLauncher,
-                              .webViews = webViewFactory_.get()},
+                              .webViews = webViewFactory_.get(),
+                              .tray = plugins.tray},
                 ShellViewSeams{
                     .runAfterNextFrame = [this](std::function<void()> f) { runAfterNextFrame(*this, std::move(f)); },
                     .isMounted = [this] { return get_root() != nullptr; },
@@ -43,7 +45,9 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 
   strip_ = std::make_unique<TabStrip>(services_.tabs(),
                                       TabStripActions{.onBack = [this] { services_.goBack(); },
-                                                      .onStartDrag = [this] { services_.startWindowDrag(); }},
+                                                      .onStartDrag = [this] { services_.startWindowDrag(); },
+                                                      .onToggleMaximized = [this] { services_.toggleWindowMaximized(); },
+                                                      .onShowWindowMenu = [this] { services_.showWindowMenu(); }},
                                       &pill_, makeAppMenuButton(buildAppMenu()));
   append(*strip_);
 
@@ -59,14 +63,28 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 
   if (auto application = window_.get_application()) {
     installAppMenuActions(*application, {.openServerBase = [this] { openSettings(); },
-                                         .checkForUpdates = [this] { detach(services_.checkForUpdates()); },
-                                         .quit = [this] { services_.quit(); }});
+                                         .checkForUpdates =
+                                             [this] {
+                                               detach(checkForUpdatesFromMenu(
+                                                   window_, [this] { return services_.checkForUpdates(); }));
+                                             },
+                                         .quit = [this] { services_.quit(); },
+                                         .about = [this] { showAboutDialog(window_); }});
   }
+
+  // Runs before the runner's own fallback (which only hides) and ends the
+  // emission: the shell decides between hiding to the tray and minimising.
+  closeRequest_ = window_.signal_close_request().connect(
+      [this] {
+        services_.closeWindow();
+        return true;
+      },
+      false);
 
   services_.start();
 }
 
-WebShellPage::~WebShellPage() = default;
+WebShellPage::~WebShellPage() { closeRequest_.disconnect(); }
 
 void WebShellPage::openSettings() { detach(showServerBaseDialog(window_, services_.config())); }
 

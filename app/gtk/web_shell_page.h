@@ -45,6 +45,7 @@ class WebShellPage : public Gtk::Box {
   std::unique_ptr<TabStrip> strip_;
   ScopedListener themeListener_;
   ScopedListener indicatorListener_;
+  sigc::connection closeRequest_;
 };
 
 }  // namespace tolva

@@ -34,6 +34,10 @@ class ServerConfig : public Observable {
   // A failed write is swallowed: the new value stays in effect for this run.
   Task<void> update(std::string value);
 
+  // The store the configuration persists to; the user's other settings
+  // live there too.
+  PreferencesStore& store() const { return store_; }
+
  private:
   std::string baseUrl_;
   PreferencesStore& store_;

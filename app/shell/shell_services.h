@@ -26,6 +26,7 @@
 #include "notifications/notification_service.h"
 #include "settings/server_config.h"
 #include "shell/mcp_entry_actions.h"
+#include "shell/window_close.h"
 #include "tabs/tabs_controller.h"
 #include "tabs/webview_host.h"
 #include "theme/native_theme_channel.h"
@@ -40,6 +41,7 @@ class AppLinksPlugin;
 class AutoUpdaterBackend;
 class NotificationsPlugin;
 class McpIndicatorController;
+class TrayPlugin;
 class UrlLauncher;
 
 // The platform services the shell uses; every slot may be empty when the
@@ -51,6 +53,8 @@ struct ShellPlatform {
   std::shared_ptr<UrlLauncher> urlLauncher;
   // Creates the tabs' web views; it must outlive the shell.
   WebViewFactory* webViews = nullptr;
+  // Decides what closing the window does (hide to it, or minimise).
+  std::shared_ptr<TrayPlugin> tray;
 };
 
 // What the page's widgets do for the shell. Every seam is required.
@@ -90,11 +94,16 @@ class ShellServices {
   void snoozeMcpIndicator();
   void goBack();
   void startWindowDrag();
+  void toggleWindowMaximized();
+  void showWindowMenu();
+  // The window's close button: hide to the tray, or minimise without one.
+  void closeWindow();
   void quit();
   // The "Check for Updates…" item; failures reach the caller.
   Task<void> checkForUpdates();
-  // A page's request to open a window: the sign-in popup or a new tab.
-  Task<bool> openWindow(const CreateWindowRequest& request);
+  // A page's request to open a window: the sign-in popup or a new tab,
+  // placed next to the opener's tab when it is known.
+  Task<bool> openWindow(const CreateWindowRequest& request, const std::string& openerTabId = {});
   // A clicked notification's target loads in the active tab.
   void openNotificationTarget(const std::optional<std::string>& target);
 
@@ -123,6 +132,7 @@ class ShellServices {
   BridgeDispatcher dispatcher_;
   std::unique_ptr<WebViewHost> host_;
   std::unique_ptr<DeepLinkRouter> deepLinks_;
+  std::unique_ptr<WindowCloser> windowCloser_;
   // Declared last, so they are the first to go: after that no tray click
   // and no change of the server base reaches the shell.
   McpEntryActions::Registration entryRegistration_;

@@ -13,6 +13,9 @@ struct TabEntry {
   std::string title;
   bool closable = true;
   bool canGoBack = false;
+  // The tab whose page opened this one, or empty; keeps a page's tabs
+  // together next to it.
+  std::string openerId;
 };
 
 using TabEntryRef = std::shared_ptr<TabEntry>;

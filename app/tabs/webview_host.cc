@@ -36,6 +36,12 @@ WebViewController* WebViewHost::activeController() const {
   return it == views_.end() ? nullptr : it->second.controller;
 }
 
+std::string WebViewHost::tabIdOf(const WebViewController& controller) const {
+  for (const auto& [tabId, view] : views_)
+    if (view.controller == &controller) return tabId;
+  return {};
+}
+
 Task<void> WebViewHost::goBackActive() {
   WebViewController* controller = activeController();
   if (!controller) co_return;

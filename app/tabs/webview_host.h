@@ -39,6 +39,8 @@ class WebViewHost {
 
   // The active tab's controller, or null before its web view reported creation.
   WebViewController* activeController() const;
+  // The tab whose web view `controller` is, or empty.
+  std::string tabIdOf(const WebViewController& controller) const;
   Task<void> goBackActive();
   Task<void> reloadAllAtBase();
 
