@@ -14,9 +14,11 @@ Task<void> WindowCloser::onCloseRequested() {
   bool shown = noticeStarted_ || store_.getString(kTrayNoticeShownKey) == std::optional<std::string>("true");
   WindowCloseDecision decision = decideWindowClose(trayHost, shown);
   if (decision.action == WindowCloseDecision::Action::minimize) {
+    debugPrint("[window] close: minimise, there is no tray host");
     co_await window_.minimize();
     co_return;
   }
+  debugPrint("[window] close: hide to the tray");
   if (decision.showTrayNotice) {
     noticeStarted_ = true;
     detach(showTrayNotice());
