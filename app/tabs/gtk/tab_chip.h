@@ -4,7 +4,8 @@
 // offers a close button and, for spec pages, a hover callout that copies
 // the tab's URL.
 //
-// A chip is a keyboard stop with the "tab" role, named by its title:
+// A chip takes the keyboard focus (the strip decides which chip is the
+// stop of the Tab key); it has the "tab" role, named by its title:
 // Enter or space activates it, Delete closes it (as its close button
 // would, so never the last tab), and the strip moves between chips with
 // the arrow keys. A middle click closes it too. A cut title shows whole

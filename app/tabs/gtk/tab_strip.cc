@@ -101,6 +101,7 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
     for (TabChip* chip : chips())
       if (chip && chip->is_focus()) scrollChipIntoView(*chip);
   });
+  focusArrives->signal_leave().connect([this] { refreshChipTabStops(); });
   chipRow_.add_controller(focusArrives);
   auto arrows = Gtk::EventControllerKey::create();
   arrows->signal_key_pressed().connect(
@@ -259,6 +260,7 @@ void TabStrip::rebuild() {
   for (auto& [id, chip] : chips_) chipRow_.remove(*chip);
   chips_ = std::move(kept);
 
+  refreshChipTabStops();
   back_.set_sensitive(tabs_.activeTab()->canGoBack);
   // Only a change of the active tab scrolls: a title changing elsewhere must
   // not pull the row away from where the user scrolled it.
@@ -379,9 +381,17 @@ bool TabStrip::moveChipFocus(int step) {
   const long next = (focused - row.begin()) + step;
   if (next < 0 || next >= static_cast<long>(row.size())) return true;
   TabChip* target = row[static_cast<std::size_t>(next)];
+  target->set_focusable(true);
   target->grab_focus();
+  refreshChipTabStops();
   scrollChipIntoView(*target);
   return true;
+}
+
+void TabStrip::refreshChipTabStops() {
+  // The row is one stop of the Tab key, at the active chip (or the chip
+  // that has the focus); the arrows move within it.
+  for (auto& [id, chip] : chips_) chip->set_focusable(chip->isActive() || chip->is_focus());
 }
 
 void TabStrip::showDropMark(const std::string& tabId, double x) {

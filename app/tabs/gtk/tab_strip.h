@@ -14,8 +14,8 @@
 // the window manager's menu. A move starts once the pointer has travelled
 // the drag threshold, so a double-click is not taken for a move.
 //
-// The chip row is a tab list: Left and Right move the keyboard focus
-// between chips, and the chip with the focus is scrolled into view, as the
+// The chip row is a tab list and one stop of the Tab key (the active
+// chip): Left and Right move the keyboard focus between chips, and the chip with the focus is scrolled into view, as the
 // active chip always is. While a chip is dragged, a bar marks where it
 // would land.
 //
@@ -105,6 +105,7 @@ class TabStrip : public Gtk::Box {
 
  private:
   void rebuild();
+  void refreshChipTabStops();
   void scrollActiveChipIntoViewAfterLayout();
 
   TabsController& tabs_;

@@ -218,6 +218,7 @@ TEST_F(TabStripTest, AMoveStartsOnceThePointerPassesTheDragThreshold) {
 TEST_F(TabStripTest, ArrowKeysMoveTheFocusAlongTheChips) {
   tabs.addTab();
   tabs.addTab();
+  tabs.activate("tab-0");
   layout();
   window.set_focus(strip->addTabButton());
   EXPECT_FALSE(strip->moveChipFocus(1));  // no chip has the focus
@@ -230,7 +231,16 @@ TEST_F(TabStripTest, ArrowKeysMoveTheFocusAlongTheChips) {
   EXPECT_TRUE(strip->chipFor("tab-2")->is_focus());
   EXPECT_TRUE(strip->moveChipFocus(-1));
   EXPECT_TRUE(strip->chipFor("tab-1")->is_focus());
-  EXPECT_EQ(tabs.activeTab()->id, "tab-2");  // focus alone activates nothing
+  EXPECT_EQ(tabs.activeTab()->id, "tab-0");  // focus alone activates nothing
+
+  // The Tab key stops once in the row: at the active chip, and at the chip
+  // the arrows moved the focus to while it stays there.
+  EXPECT_TRUE(strip->chipFor("tab-0")->get_focusable());
+  EXPECT_TRUE(strip->chipFor("tab-1")->get_focusable());
+  EXPECT_FALSE(strip->chipFor("tab-2")->get_focusable());
+  window.set_focus(strip->addTabButton());
+  ASSERT_TRUE(runUntil([this] { return !strip->chipFor("tab-1")->get_focusable(); }));
+  EXPECT_TRUE(strip->chipFor("tab-0")->get_focusable());
 }
 
 TEST_F(TabStripTest, ADraggedChipShowsWhereItWouldLand) {
