@@ -218,10 +218,17 @@ void TabStrip::rebuild() {
           TabChipActions{
               .onTap = [this, id] { tabs_.activate(id); },
               // Closing removes the chip; finish the click handler first.
+              // A chip closed from the keyboard hands the focus on to the
+              // chip that becomes active.
               .onClose =
                   [this, id] {
-                    Glib::signal_idle().connect_once([this, id, alive = lifetime_.guard()] {
-                      if (alive) tabs_.closeTab(id);
+                    TabChip* closing = chipFor(id);
+                    const bool hadFocus = closing && closing->is_focus();
+                    Glib::signal_idle().connect_once([this, id, hadFocus, alive = lifetime_.guard()] {
+                      if (!alive) return;
+                      tabs_.closeTab(id);
+                      TabChip* next = chipFor(tabs_.activeTab()->id);
+                      if (hadFocus && next) next->grab_focus();
                     });
                   },
           },
@@ -348,7 +355,8 @@ bool TabStrip::isEmptyAt(double x, double y) {
   // own buttons included), not the trailing widget. A disabled button is
   // still a button.
   Gtk::Widget* trailing = trailingBox_.get_first_child();
-  for (Gtk::Widget* widget = pick(x, y, Gtk::PickFlags::INSENSITIVE); widget && widget != this; widget = widget->get_parent()) {
+  Gtk::Widget* widget = pick(x, y, Gtk::PickFlags::INSENSITIVE);
+  for (; widget && widget != this; widget = widget->get_parent()) {
     if (GTK_IS_BUTTON(widget->gobj()) || GTK_IS_MENU_BUTTON(widget->gobj()) || dynamic_cast<TabChip*>(widget) ||
         widget == trailing)
       return false;

@@ -241,6 +241,14 @@ TEST_F(TabStripTest, ArrowKeysMoveTheFocusAlongTheChips) {
   window.set_focus(strip->addTabButton());
   ASSERT_TRUE(runUntil([this] { return !strip->chipFor("tab-1")->get_focusable(); }));
   EXPECT_TRUE(strip->chipFor("tab-0")->get_focusable());
+
+  // Delete on the focused chip closes it, and the focus goes on to the
+  // chip that becomes active.
+  strip->chipFor("tab-0")->grab_focus();
+  EXPECT_TRUE(strip->chipFor("tab-0")->onKey(GDK_KEY_Delete));
+  ASSERT_TRUE(runUntil([this] { return tabs.tabs().size() == 2; }));
+  EXPECT_EQ(tabs.activeTab()->id, "tab-1");
+  EXPECT_TRUE(strip->chipFor("tab-1")->is_focus());
 }
 
 TEST_F(TabStripTest, ADraggedChipShowsWhereItWouldLand) {
