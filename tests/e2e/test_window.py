@@ -1,6 +1,8 @@
 """The main window as a window: its size kept across runs, and what closing
 it does with and without a tray host."""
 
+import subprocess
+
 import pytest
 from gi.repository import GLib
 
@@ -10,6 +12,15 @@ from test_shell import main_window_id, page, report, send_keys
 from test_services import notify_calls, peer, stand_ins  # noqa: F401 (fixtures)
 
 TITLE = "Tolva AI"
+
+
+def window_position():
+    d, windows = x11.find_windows(TITLE)
+    try:
+        geometry = windows[0].get_geometry()
+        return geometry.x, geometry.y
+    finally:
+        d.close()
 
 
 def window_size():
@@ -69,6 +80,27 @@ def test_a_bad_stored_size_opens_the_default_size(server, profile, launch, store
     server.wait_for_request(r"^/specs$")
     wait_until(lambda: x11.is_mapped(TITLE), message="the window to appear")
     assert window_size() == (1280, 820)
+
+
+def drag(window, x, y, dx, dy):
+    # In steps, as a hand moves: the move starts past the drag threshold.
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "mousedown", "1",
+                    "sleep", "0.2", "mousemove_relative", "--", str(dx // 6), str(dy // 6), "sleep", "0.2",
+                    "mousemove_relative", "--", str(dx - dx // 6), str(dy - dy // 6), "sleep", "0.3", "mouseup", "1"],
+                   check=True, timeout=20)
+
+
+def test_dragging_an_empty_part_of_the_strip_moves_the_window(server, launch):
+    launch()
+    server.wait_for_request(r"^/specs$")
+    window = main_window_id()
+    assert window_position() == (0, 0)
+    # Without a window manager GTK moves the window itself, from the same
+    # press (device, button, position, time) a window manager would get.
+    drag(window, 400, 24, 120, 60)  # the row after the only chip
+    wait_until(lambda: window_position() == (120, 60), message="the window to follow the pointer")
+    drag(window, 150, 24, 60, 30)  # on the chip: a reorder drag, not a move
+    assert window_position() == (120, 60)
 
 
 def test_closing_without_a_tray_host_minimises_and_the_program_stays(server, profile, launch):
