@@ -2,6 +2,7 @@
 it does with and without a tray host."""
 
 import subprocess
+import time
 
 import pytest
 from gi.repository import GLib
@@ -64,7 +65,8 @@ def test_window_size_is_restored_after_quit_and_restart(server, profile, launch)
     assert "tolva.window_width=900" in preferences(profile)
     assert "tolva.window_height=640" in preferences(profile)
 
-    launch()
+    again = launch()
+    again.wait_for_line(r"^\[wv\] loadStart: ")
     wait_until(lambda: x11.is_mapped(TITLE), message="the window to appear again")
     assert window_size() == (900, 640)
 
@@ -103,13 +105,25 @@ def test_dragging_an_empty_part_of_the_strip_moves_the_window(server, launch):
     assert window_position() == (120, 60)
 
 
+def close_until_logged(client, pattern, timeout=30):
+    """Asks the window to close until the client logs `pattern`: early in a
+    run GTK drops close requests on X11 (see x11.close_until_hidden)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        assert x11.request_close(TITLE), f"no window titled {TITLE!r}"
+        try:
+            return client.wait_for_line(pattern, timeout=1)
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+
+
 def test_closing_without_a_tray_host_minimises_and_the_program_stays(server, profile, launch):
     client = launch()
     server.wait_for_request(r"^/specs$")
     wait_until(lambda: x11.is_mapped(TITLE), message="the window to appear")
     client.wait_for_line(r"^\[tray\] no StatusNotifierWatcher")
-    x11.request_close(TITLE)
-    client.wait_for_line(r"^\[window\] close: minimise, there is no tray host$")
+    close_until_logged(client, r"^\[window\] close: minimise, there is no tray host$")
     # With no window manager to iconify it the window stays where it is;
     # it was never withdrawn, so a task bar would keep it.
     assert x11.is_mapped(TITLE)

@@ -93,16 +93,13 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
   scroller_.set_child(chipRow_);
   g_object_set(chipRow_.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_TAB_LIST, nullptr);
   // The row shows the active chip; a chip keeping the keyboard focus must
-  // not pull the row back to itself at every layout. The focus is shown
-  // when it arrives (below, and when the arrows move it).
+  // not pull the row back to itself (as when the window becomes active).
+  // The Tab key arrives at the active chip, which is in view, and the
+  // arrows scroll to the chip they move to.
   if (auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller_.get_child())) viewport->set_scroll_to_focus(false);
-  auto focusArrives = Gtk::EventControllerFocus::create();
-  focusArrives->signal_enter().connect([this] {
-    for (TabChip* chip : chips())
-      if (chip && chip->is_focus()) scrollChipIntoView(*chip);
-  });
-  focusArrives->signal_leave().connect([this] { refreshChipTabStops(); });
-  chipRow_.add_controller(focusArrives);
+  auto focusLeaves = Gtk::EventControllerFocus::create();
+  focusLeaves->signal_leave().connect([this] { refreshChipTabStops(); });
+  chipRow_.add_controller(focusLeaves);
   auto arrows = Gtk::EventControllerKey::create();
   arrows->signal_key_pressed().connect(
       [this](guint keyval, guint, Gdk::ModifierType state) {

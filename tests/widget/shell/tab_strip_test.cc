@@ -154,13 +154,13 @@ TEST_F(TabStripTest, TheActiveChipIsScrolledIntoView) {
            box.get_x() + box.get_width() <= adjustment->get_value() + adjustment->get_page_size();
   };
   for (int i = 0; i < 12; ++i) tabs.addTab();  // each new tab becomes active
-  layout();
-  ASSERT_GT(adjustment->get_upper(), adjustment->get_page_size());
-  EXPECT_TRUE(shown("tab-12"));
+  // Within a deadline: on a loaded machine the frames that lay the row out
+  // come late.
+  ASSERT_TRUE(runUntil([&] { return adjustment->get_upper() > adjustment->get_page_size(); }));
+  EXPECT_TRUE(runUntil([&] { return shown("tab-12"); }));
 
   tabs.activate("tab-0");
-  layout();
-  EXPECT_TRUE(shown("tab-0"));
+  EXPECT_TRUE(runUntil([&] { return shown("tab-0"); }));
 
   // Another tab's title changing leaves a row the user scrolled alone.
   adjustment->set_value(300);
