@@ -2,7 +2,7 @@
 
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
 
 
 def _titled(name, title):
@@ -41,10 +41,17 @@ def find_windows(title):
     return d, found
 
 
+def _viewable(window):
+    try:
+        return window.get_attributes().map_state == X.IsViewable
+    except error.BadWindow:  # destroyed since it was found: not shown
+        return False
+
+
 def is_mapped(title):
     d, windows = find_windows(title)
     try:
-        return any(w.get_attributes().map_state == X.IsViewable for w in windows)
+        return any(_viewable(w) for w in windows)
     finally:
         d.close()
 
