@@ -36,5 +36,7 @@ int main(int argc, char** argv) {
   };
   application->signal_activate().connect(showWindow);
   application->signal_open().connect([&](const Gio::Application::type_vec_files&, const Glib::ustring&) { showWindow(); });
-  return application->run(static_cast<int>(forwarded.size()) - 1, forwarded.data());
+  int status = application->run(static_cast<int>(forwarded.size()) - 1, forwarded.data());
+  if (window) window->saveGeometryBeforeExit();
+  return status;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: the library's content under a hidden title bar. Closing
-// it only hides it; the program keeps running until an explicit quit.
+// it never ends the program: the library decides what a close does (hide
+// to the tray, or minimise), and until the library is up it hides. Its
+// size and maximised state are kept for the next run.
 
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
@@ -15,6 +17,7 @@
 #include "gtk/plugin_registry.h"
 #include "window_channel.h"
 #include "window_drag.h"
+#include "window_geometry_memory.h"
 
 namespace tolva {
 
@@ -24,12 +27,15 @@ class MainWindow : public Gtk::ApplicationWindow {
   ~MainWindow() override;
 
   PluginRegistry& plugins() { return plugins_; }
+  // Keeps the window's size for the next run; the program is about to end.
+  void saveGeometryBeforeExit() { geometry_.saveBeforeExit(); }
 
  private:
   InProcessMessengerPair messengers_;
   PluginRegistry plugins_;
   Gtk::Box content_;
   WindowDrag drag_;
+  WindowGeometryMemory geometry_{*this};
   std::unique_ptr<WindowChannel> windowChannel_;
   std::unique_ptr<DockBadgeChannelHandler> dockBadgeChannel_;
   std::unique_ptr<ThemeChannelHandler> themeChannel_;

@@ -21,6 +21,18 @@ MethodReply WindowChannel::handle(const MethodCall& call) {
     if (window_) drag_.beginMove(*window_);
     return MethodReply::success();
   }
+  if (call.method == "minimize") {
+    if (window_) window_->minimize();
+    return MethodReply::success();
+  }
+  if (call.method == "toggleMaximized") {
+    if (window_) window_->is_maximized() ? window_->unmaximize() : window_->maximize();
+    return MethodReply::success();
+  }
+  if (call.method == "showWindowMenu") {
+    if (window_) drag_.showWindowMenu(*window_);
+    return MethodReply::success();
+  }
   if (call.method == "quit") {
     application_.quit();
     return MethodReply::success();

@@ -1,5 +1,7 @@
 #pragma once
-// The runner's side of "tolva/window": show, hide, startDrag and quit.
+// The runner's side of "tolva/window": show, hide, startDrag and quit, and
+// for the window's own controls minimize, toggleMaximized and
+// showWindowMenu.
 
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>

@@ -17,6 +17,7 @@ Glib::RefPtr<Gio::Menu> buildAppMenu() {
   menu->append_section(settings);
   auto help = Gio::Menu::create();
   help->append("Keyboard Shortcuts", std::string("app.") + kShortcutsAction);
+  help->append("About Tolva AI", std::string("app.") + kAboutAction);
   menu->append_section(help);
   auto quit = Gio::Menu::create();
   quit->append("Quit", std::string("app.") + kQuitAction);
@@ -34,6 +35,7 @@ void installAppMenuActions(Gtk::Application& application, AppMenuActions actions
   add(kServerBaseAction, std::move(actions.openServerBase));
   add(kCheckForUpdatesAction, std::move(actions.checkForUpdates));
   add(kQuitAction, std::move(actions.quit));
+  add(kAboutAction, std::move(actions.about));
   for (const Shortcut& shortcut : applicationShortcuts()) {
     std::vector<Glib::ustring> accelerators;
     for (std::string_view accelerator : shortcut.accelerators) accelerators.emplace_back(std::string(accelerator));
@@ -47,6 +49,7 @@ Gtk::MenuButton* makeAppMenuButton(const Glib::RefPtr<Gio::Menu>& menu) {
   button->set_menu_model(menu);
   button->set_primary(true);  // F10 opens it, as in other GNOME applications
   button->set_tooltip_text("Main Menu");
+  gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
   button->add_css_class("tab-strip-menu");
   button->set_focus_on_click(false);
   return button;

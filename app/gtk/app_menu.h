@@ -1,7 +1,7 @@
 #pragma once
 // The application's primary menu: "Server Base URL…" (Ctrl+comma),
-// "Check for Updates…", then "Keyboard Shortcuts" (Ctrl+?, the page's own
-// action), then, in its own section, "Quit" (Ctrl+Q). The
+// "Check for Updates…"; then "Keyboard Shortcuts" (Ctrl+?, the page's own
+// action) and "About Tolva AI"; then, in its own section, "Quit" (Ctrl+Q). The
 // items are application actions, so their shortcuts work anywhere in the
 // application, menu open or not; their accelerators come from the one
 // list in shell/shortcuts.h.
@@ -18,17 +18,19 @@ inline constexpr const char* kServerBaseAction = "server-base";
 inline constexpr const char* kCheckForUpdatesAction = "check-for-updates";
 inline constexpr const char* kQuitAction = "quit";
 inline constexpr const char* kShortcutsAction = "shortcuts";
+inline constexpr const char* kAboutAction = "about";
 
 struct AppMenuActions {
   std::function<void()> openServerBase;
   std::function<void()> checkForUpdates;
   std::function<void()> quit;
+  std::function<void()> about;
 };
 
 // The menu model; its items name the "app." actions.
 Glib::RefPtr<Gio::Menu> buildAppMenu();
 
-// Adds (or replaces) the three actions and their shortcuts on `application`.
+// Adds (or replaces) the four actions and their shortcuts on `application`.
 void installAppMenuActions(Gtk::Application& application, AppMenuActions actions);
 
 // An "open-menu-symbolic" menu button for the tab strip's trailing end.

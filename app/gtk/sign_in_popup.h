@@ -4,8 +4,12 @@
 // sign-in page), so the sign-in flow runs where the page expects it and
 // can report back to its opener. It closes through its close button, or
 // when the page inside closes its own window. A click outside does not
-// close it.
+// close it; Escape does.
+//
+// The window's title names the host of the page it shows and follows the
+// popup's navigation; the header shows "Sign in" over that host.
 
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
@@ -36,10 +40,16 @@ class SignInPopup : public Gtk::Window {
   // Closes the popup if it is still open; otherwise does nothing.
   void closePopup();
   Gtk::Button& closeButton() { return close_; }
+  // The page in the popup is now at `url`.
+  void showUrl(const std::optional<std::string>& url);
 
  private:
   Gtk::HeaderBar header_;
+  Gtk::Box titles_{Gtk::Orientation::VERTICAL};
   Gtk::Label title_{"Sign in"};
+  Gtk::Label host_;
+  // The web view's box, of the fixed content size.
+  Gtk::Box content_;
   Gtk::Button close_;
   std::unique_ptr<PlatformWebView> webView_;
   Lifetime lifetime_;

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include "deeplinks/gtk/run_after_next_frame.h"
+#include "gtk/about_dialog.h"
 #include "gtk/app_menu.h"
 #include "gtk/page_gestures.h"
 #include "gtk/server_base_dialog.h"
@@ -34,7 +35,8 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                               .autoUpdater = plugins.autoUpdater,
                               .notifications = plugins.notifications,
                               .urlLauncher = plugins.urlLauncher,
-                              .webViews = webViewFactory_.get()},
+                              .webViews = webViewFactory_.get(),
+                              .tray = plugins.tray},
                 ShellViewSeams{
                     .runAfterNextFrame = [this](std::function<void()> f) { runAfterNextFrame(*this, std::move(f)); },
                     .isMounted = [this] { return get_root() != nullptr; },
@@ -63,7 +65,9 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                                                       .onReloadTab =
                                                           [this](const std::string& tabId) {
                                                             services_.reloadTab(tabId);
-                                                          }},
+                                                          },
+                                                      .onToggleMaximized = [this] { services_.toggleWindowMaximized(); },
+                                                      .onShowWindowMenu = [this] { services_.showWindowMenu(); }},
                                       &trailing_, makeAppMenuButton(buildAppMenu()));
   append(*strip_);
 
@@ -88,14 +92,28 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 
   if (auto application = window_.get_application()) {
     installAppMenuActions(*application, {.openServerBase = [this] { openSettings(); },
-                                         .checkForUpdates = [this] { detach(services_.checkForUpdates()); },
-                                         .quit = [this] { services_.quit(); }});
+                                         .checkForUpdates =
+                                             [this] {
+                                               detach(checkForUpdatesFromMenu(
+                                                   window_, [this] { return services_.checkForUpdates(); }));
+                                             },
+                                         .quit = [this] { services_.quit(); },
+                                         .about = [this] { showAboutDialog(window_); }});
     std::vector<ShellCommand> commands = services_.commands();
     commands.push_back({kShortcutsAction, [this] { showShortcuts(); }, {}});
     shortcutActions_ = std::make_unique<ShortcutActions>(application, std::move(commands));
     commandTabsListener_ = ScopedListener(services_.tabs(), [this] { shortcutActions_->refresh(); });
     commandFindListener_ = ScopedListener(services_.find(), [this] { shortcutActions_->refresh(); });
   }
+
+  // Runs before the runner's own fallback (which only hides) and ends the
+  // emission: the shell decides between hiding to the tray and minimising.
+  closeRequest_ = window_.signal_close_request().connect(
+      [this] {
+        services_.closeWindow();
+        return true;
+      },
+      false);
 
   watchNetwork();
   services_.start();
@@ -104,6 +122,7 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
 WebShellPage::~WebShellPage() {
   lifetime_.end();
   networkChanged_.disconnect();
+  closeRequest_.disconnect();
 }
 
 void WebShellPage::watchNetwork() {

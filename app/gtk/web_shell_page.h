@@ -67,6 +67,7 @@ class WebShellPage : public Gtk::Box {
   std::unique_ptr<Gtk::ShortcutsWindow> shortcutsWindow_;
   ScopedListener commandTabsListener_;
   ScopedListener commandFindListener_;
+  sigc::connection closeRequest_;
 };
 
 }  // namespace tolva

@@ -13,6 +13,7 @@
 #include "notifications/notifications_plugin.h"
 #include "tabs/new_window_routing.h"
 #include "theme/color_scheme.h"
+#include "tray/tray_plugin.h"
 
 namespace tolva {
 
@@ -56,8 +57,8 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
       registerBridgeHandlers(controller, dispatcher_, tabId);
     };
     delegate.trustedBase = [this] { return config_.baseUrl(); };
-    delegate.onCreateWindow = [this](WebViewController&, const CreateWindowRequest& request) {
-      return openWindow(request);
+    delegate.onCreateWindow = [this](WebViewController& opener, const CreateWindowRequest& request) {
+      return openWindow(request, host_ ? host_->tabIdOf(opener) : std::string());
     };
     delegate.recovery = {.colors = [this] { return ownPageColors(); },
                          .runLater = view_.runLater,
@@ -82,6 +83,12 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
   findTabsListener_ = ScopedListener(tabs_, [this] {
     if (find_.isOpen() && find_.tabId() != tabs_.activeTab()->id) find_.close();
   });
+  windowCloser_ = std::make_unique<WindowCloser>(
+      config_.store(), nativeWindow_,
+      WindowCloseSeams{.trayHostPresent = [this] { return platform_.tray && platform_.tray->hasHost(); },
+                       .notify = [this](NotificationRequest request) {
+                         return notifications_.show(std::move(request));
+                       }});
 
   // Set-up order: the config listener, then the MCP entry action; start()
   // does the rest once the page has its widgets.
@@ -116,16 +123,24 @@ void ShellServices::goBack() {
 
 void ShellServices::startWindowDrag() { detach(nativeWindow_.startDrag()); }
 
+void ShellServices::toggleWindowMaximized() { detach(nativeWindow_.toggleMaximized()); }
+
+void ShellServices::showWindowMenu() { detach(nativeWindow_.showWindowMenu()); }
+
+void ShellServices::closeWindow() { detach(windowCloser_->onCloseRequested()); }
+
 void ShellServices::quit() { detach(nativeWindow_.quit()); }
 
 Task<void> ShellServices::checkForUpdates() { return updates_.checkNow(); }
 
-Task<bool> ShellServices::openWindow(const CreateWindowRequest& request) {
+Task<bool> ShellServices::openWindow(const CreateWindowRequest& request, const std::string& openerTabId) {
   // The seams are used before the routing's first suspension only, while
   // the shell certainly exists.
   return handleCreateWindow(request, {.isMounted = view_.isMounted,
                                       .showSignInPopup = view_.showSignInPopup,
-                                      .addTabWithUrl = [this](const std::string& url) { tabs_.addTabWithUrl(url); }});
+                                      .addTabWithUrl = [this, openerTabId](const std::string& url) {
+                                        tabs_.addTabOpenedBy(openerTabId, url);
+                                      }});
 }
 
 void ShellServices::openNotificationTarget(const std::optional<std::string>& target) {

@@ -31,6 +31,7 @@
 #include "settings/server_config.h"
 #include "shell/find_session.h"
 #include "shell/mcp_entry_actions.h"
+#include "shell/window_close.h"
 #include "tabs/tabs_controller.h"
 #include "tabs/webview_host.h"
 #include "theme/native_theme_channel.h"
@@ -44,6 +45,7 @@ namespace tolva {
 class AppLinksPlugin;
 class AutoUpdaterBackend;
 class McpIndicatorController;
+class TrayPlugin;
 class UrlLauncher;
 
 // The platform services the shell uses; every slot may be empty when the
@@ -57,6 +59,8 @@ struct ShellPlatform {
   WebViewFactory* webViews = nullptr;
   // The folder downloads go to; empty: the user's XDG download folder.
   std::function<std::string()> downloadFolder;
+  // Decides what closing the window does (hide to it, or minimise).
+  std::shared_ptr<TrayPlugin> tray;
 };
 
 // What the page's widgets do for the shell. Every seam is required but
@@ -116,11 +120,16 @@ class ShellServices {
   void snoozeMcpIndicator();
   void goBack();
   void startWindowDrag();
+  void toggleWindowMaximized();
+  void showWindowMenu();
+  // The window's close button: hide to the tray, or minimise without one.
+  void closeWindow();
   void quit();
   // The "Check for Updates…" item; failures reach the caller.
   Task<void> checkForUpdates();
-  // A page's request to open a window: the sign-in popup or a new tab.
-  Task<bool> openWindow(const CreateWindowRequest& request);
+  // A page's request to open a window: the sign-in popup or a new tab,
+  // placed next to the opener's tab when it is known.
+  Task<bool> openWindow(const CreateWindowRequest& request, const std::string& openerTabId = {});
   // A clicked notification's target loads in the active tab.
   void openNotificationTarget(const std::optional<std::string>& target);
   // The network came back: tabs showing the failure page try again.
@@ -181,6 +190,7 @@ class ShellServices {
   ScopedListener zoomListener_;
   // Added after the host's own listener, so the host sees tab changes first.
   ScopedListener findTabsListener_;
+  std::unique_ptr<WindowCloser> windowCloser_;
   // Declared last, so they are the first to go: after that no tray click
   // and no change of the server base reaches the shell.
   McpEntryActions::Registration entryRegistration_;

@@ -40,6 +40,18 @@ NewWindowRoute routeForCreateWindowUrl(const std::optional<std::string>& url) {
   return isAuthPopupUrl(url) ? NewWindowRoute::authPopup : NewWindowRoute::newTab;
 }
 
+std::string signInPopupHost(const std::optional<std::string>& url) {
+  // No host name is longer than DNS allows; a page cannot stretch the title.
+  constexpr std::size_t kMaxHostLength = 253;
+  std::string host = url ? hostOf(*url) : std::string();
+  return host.size() > kMaxHostLength ? std::string() : host;
+}
+
+std::string signInPopupTitle(const std::optional<std::string>& url) {
+  const std::string host = signInPopupHost(url);
+  return host.empty() ? std::string(kSignInTitle) : std::string(kSignInTitle) + " \u2013 " + host;
+}
+
 Task<bool> handleCreateWindow(CreateWindowRequest request, CreateWindowSeams seams) {
   if (!seams.isMounted()) co_return false;
   switch (routeForCreateWindowUrl(request.url)) {

@@ -32,6 +32,14 @@ bool isAuthPopupUrl(const std::optional<std::string>& url);
 
 NewWindowRoute routeForCreateWindowUrl(const std::optional<std::string>& url);
 
+// The sign-in popup's window title: "Sign in – " and the host of the page
+// it shows, so the user sees who asks for the password; "Sign in" alone
+// while there is no host (a blank page).
+inline constexpr const char* kSignInTitle = "Sign in";
+std::string signInPopupTitle(const std::optional<std::string>& url);
+// That host in lower case, or empty.
+std::string signInPopupHost(const std::optional<std::string>& url);
+
 // What the page lends the window-open handler.
 struct CreateWindowSeams {
   // False once the page has left the user interface.
@@ -40,7 +48,7 @@ struct CreateWindowSeams {
   // It must create the popup's web view before its first suspension: the
   // opened window can only be adopted while the engine's request is open.
   std::function<Task<bool>(const CreateWindowRequest&)> showSignInPopup;
-  // Appends a tab with the URL and makes it active.
+  // Adds a tab with the URL (next to the opener's tab) and makes it active.
   std::function<void(const std::string& url)> addTabWithUrl;
 };
 

@@ -20,6 +20,9 @@ struct TabEntry {
   // Loading feedback and the client's own pages, set by the web view host.
   bool loading = false;
   TabPage shownPage = TabPage::web;
+  // The tab whose page opened this one, or empty; keeps a page's tabs
+  // together next to it.
+  std::string openerId;
 };
 
 using TabEntryRef = std::shared_ptr<TabEntry>;

@@ -24,6 +24,26 @@ void TabsController::append(TabEntryRef entry) {
   notifyListeners();
 }
 
+void TabsController::insertAt(int index, TabEntryRef entry) {
+  entries_.insert(entries_.begin() + index, std::move(entry));
+  activeIndex_ = index;
+  refreshClosable();
+  notifyListeners();
+}
+
+void TabsController::addTabOpenedBy(const std::string& openerId, const std::string& url) {
+  int opener = indexOf(openerId);
+  TabEntryRef entry = newTab(url);
+  if (opener < 0) {
+    append(std::move(entry));
+    return;
+  }
+  entry->openerId = openerId;
+  int at = opener + 1;
+  while (at < static_cast<int>(entries_.size()) && entries_[at]->openerId == openerId) ++at;
+  insertAt(at, std::move(entry));
+}
+
 void TabsController::addTab() { append(newTab(homeUrl_())); }
 
 void TabsController::addTabWithUrl(const std::string& url) { append(newTab(url)); }
@@ -153,13 +173,6 @@ bool TabsController::reopenClosedTab() {
 void TabsController::rememberClosed(const TabEntry& entry, int index) {
   closed_.push_back({entry.url, index});
   if (closed_.size() > kClosedTabMemory) closed_.erase(closed_.begin());
-}
-
-void TabsController::insertAt(int index, TabEntryRef entry) {
-  entries_.insert(entries_.begin() + index, std::move(entry));
-  activeIndex_ = index;
-  refreshClosable();
-  notifyListeners();
 }
 
 void TabsController::refreshClosable() {

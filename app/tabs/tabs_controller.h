@@ -9,6 +9,9 @@
 //   reorder(0, 4) -> B C D A (newIndex counts positions before the move,
 //                    4 = after the last); reorder(0, 1) changes nothing.
 //   The active tab stays the same tab across every reorder.
+//   addTabOpenedBy(B, url) with A B C D -> A B X C D, X active; a second
+//                    one from B lands after X (A B X Y C D), so a page's
+//                    tabs stay together in the order it opened them.
 // Identifiers that name no tab and out-of-range indexes are ignored
 // without notification; the last tab can never be closed.
 //
@@ -45,6 +48,9 @@ class TabsController : public Observable {
 
   void addTab();
   void addTabWithUrl(const std::string& url);
+  // A tab a page opened: placed right after its opener and the opener's
+  // tabs that follow it, and made active. Appended when the opener is gone.
+  void addTabOpenedBy(const std::string& openerId, const std::string& url);
   void closeTab(const std::string& id);
   void activate(const std::string& id);
   void reorder(int oldIndex, int newIndex);
@@ -73,10 +79,10 @@ class TabsController : public Observable {
     int index = 0;
   };
   void rememberClosed(const TabEntry& entry, int index);
-  void insertAt(int index, TabEntryRef entry);
 
   TabEntryRef newTab(std::string url);
   void append(TabEntryRef entry);
+  void insertAt(int index, TabEntryRef entry);
   void refreshClosable();
   int indexOf(const std::string& id) const;
 

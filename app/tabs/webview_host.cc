@@ -62,6 +62,12 @@ void WebViewHost::applyZoomLevel() {
     if (tabView.controller) tabView.controller->setZoomLevel(level);
 }
 
+std::string WebViewHost::tabIdOf(const WebViewController& controller) const {
+  for (const auto& [tabId, view] : views_)
+    if (view.controller == &controller) return tabId;
+  return {};
+}
+
 Task<void> WebViewHost::goBackActive() {
   WebViewController* controller = activeController();
   if (!controller) co_return;

@@ -47,6 +47,8 @@ class WebViewHost {
 
   // The active tab's controller, or null before its web view reported creation.
   WebViewController* activeController() const;
+  // The tab whose web view `controller` is, or empty.
+  std::string tabIdOf(const WebViewController& controller) const;
   Task<void> goBackActive();
   Task<void> reloadAllAtBase();
   // The network came back: tabs showing the failure page try again.

@@ -18,6 +18,11 @@ class NativeWindowController {
   Task<void> hide() { return invoke("hide"); }
   Task<void> quit() { return invoke("quit"); }
   Task<void> startDrag() { return invoke("startDrag"); }
+  // Beyond show, hide, drag and quit: what a window without a title bar
+  // needs from its strip and its close button.
+  Task<void> minimize() { return invoke("minimize"); }
+  Task<void> toggleMaximized() { return invoke("toggleMaximized"); }
+  Task<void> showWindowMenu() { return invoke("showWindowMenu"); }
 
  private:
   Task<void> invoke(std::string method);

@@ -31,6 +31,9 @@ class TrayPlugin {
   // Plain, enabled items in the given order.
   virtual Task<void> setContextMenu(const std::vector<TrayMenuEntry>& items) = 0;
   virtual Task<void> popUpContextMenu() = 0;
+  // Whether a tray host shows the icon right now, so a hidden window can
+  // be brought back from it.
+  virtual bool hasHost() const = 0;
 };
 
 }  // namespace tolva

@@ -75,6 +75,31 @@ std::optional<std::string> KeyFilePreferencesStore::getString(const std::string&
 
 Task<void> KeyFilePreferencesStore::setString(const std::string& key, const std::string& value) {
   g_key_file_set_string(keyFile_, kGroup, key.c_str(), value.c_str());
+  // One write at a time, each of the whole file as it is when it starts:
+  // two writes in flight may finish in either order, and an older copy of
+  // the file must never replace a newer one.
+  while (writing_) {
+    Completer<bool> turn;
+    waiting_.push_back(turn);
+    co_await turn.wait();
+  }
+  writing_ = true;
+  std::exception_ptr failure;
+  try {
+    co_await writeFile();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  writing_ = false;
+  if (!waiting_.empty()) {
+    Completer<bool> next = waiting_.front();
+    waiting_.pop_front();
+    next.complete(true);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+Task<void> KeyFilePreferencesStore::writeFile() {
   gsize length = 0;
   gchar* data = g_key_file_to_data(keyFile_, &length, nullptr);
   GBytes* bytes = g_bytes_new_take(data, length);

@@ -1,9 +1,11 @@
 #pragma once
 // Preferences in a GKeyFile at $XDG_CONFIG_HOME/tolva/preferences.ini,
-// group [preferences]. Every write replaces the file atomically.
+// group [preferences]. Every write replaces the file atomically, one write
+// at a time.
 
 #include <glib.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -23,9 +25,12 @@ class KeyFilePreferencesStore : public PreferencesStore {
 
  private:
   void load();
+  Task<void> writeFile();
 
   std::string path_;
   GKeyFile* keyFile_;
+  bool writing_ = false;
+  std::deque<Completer<bool>> waiting_;  // writes waiting for their turn
 };
 
 class KeyFilePreferencesPlugin : public PreferencesPlugin {

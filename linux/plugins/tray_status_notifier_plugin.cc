@@ -261,6 +261,7 @@ void StatusNotifierTrayPlugin::onWatcherAppeared() {
 
 void StatusNotifierTrayPlugin::onWatcherVanished() {
   watcherPresent_ = false;
+  registeredWithWatcher_ = false;
   logOnce(loggedNoWatcher_, "[tray] no StatusNotifierWatcher on the session bus; the tray icon appears when one starts");
 }
 
@@ -272,10 +273,12 @@ void StatusNotifierTrayPlugin::registerWithWatcher() {
   g_dbus_connection_call(
       connection_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
       g_variant_new("(s)", busName_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
-      [](GObject* source, GAsyncResult* result, gpointer) {
+      [](GObject* source, GAsyncResult* result, gpointer self) {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
         if (reply) {
+          // A success is never delivered after the plug-in cancelled its calls.
+          static_cast<StatusNotifierTrayPlugin*>(self)->registeredWithWatcher_ = true;
           g_variant_unref(reply);
         } else {
           if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
@@ -284,7 +287,7 @@ void StatusNotifierTrayPlugin::registerWithWatcher() {
           g_error_free(error);
         }
       },
-      nullptr);
+      this);
 }
 
 void StatusNotifierTrayPlugin::onItemMethodCall(const gchar* methodName, GDBusMethodInvocation* invocation) {

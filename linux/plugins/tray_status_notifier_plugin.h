@@ -51,6 +51,8 @@ class StatusNotifierTrayPlugin : public TrayPlugin {
   Task<void> setContextMenu(const std::vector<TrayMenuEntry>& items) override;
   // Hosts draw the exported menu themselves; an item cannot open it.
   Task<void> popUpContextMenu() override { co_return; }
+  // A watcher is there and took the item.
+  bool hasHost() const override { return watcherPresent_ && registeredWithWatcher_; }
 
   // The well-known name the item owns and registers with the watcher.
   const std::string& busName() const { return busName_; }
@@ -88,6 +90,7 @@ class StatusNotifierTrayPlugin : public TrayPlugin {
   std::string iconName_;
   std::string iconThemePath_;
   TrayDbusMenu menu_;
+  bool registeredWithWatcher_ = false;
 };
 
 }  // namespace tolva

@@ -36,6 +36,42 @@ BINARY = os.environ.get("TOLVA_BINARY", str(SOURCE_DIR / "build" / "tolva"))
 # The CMake build tree the binary comes from (its install and package steps).
 BUILD_DIR = Path(os.environ.get("TOLVA_BUILD_DIR", SOURCE_DIR / "build"))
 
+# A StatusNotifierWatcher that prints "registered <sender> <service>" for
+# every item that registers, as a panel's watcher would record it.
+TRAY_WATCHER = r'''
+import sys
+from gi.repository import Gio, GLib
+
+XML = """<node><interface name="org.kde.StatusNotifierWatcher">
+ <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+ <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+ <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+ <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+ <property name="ProtocolVersion" type="i" access="read"/>
+</interface></node>"""
+items = []
+
+def on_call(connection, sender, path, interface, method, parameters, invocation):
+    if method == "RegisterStatusNotifierItem":
+        service = parameters.unpack()[0]
+        items.append(service)
+        print("registered", sender, service, flush=True)
+    invocation.return_value(None)
+
+def on_property(connection, sender, path, interface, name):
+    return {"RegisteredStatusNotifierItems": GLib.Variant("as", items),
+            "IsStatusNotifierHostRegistered": GLib.Variant("b", True),
+            "ProtocolVersion": GLib.Variant("i", 0)}[name]
+
+flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+connection = Gio.DBusConnection.new_for_address_sync(sys.argv[1], flags, None, None)
+info = Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0]
+connection.register_object("/StatusNotifierWatcher", info, on_call, on_property, None)
+Gio.bus_own_name_on_connection(connection, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
+                               lambda *a: print("ready", flush=True), None)
+GLib.MainLoop().run()
+'''
+
 DEFAULT_PAGE = """<!doctype html><html><head><title>Specs</title></head>
 <body><h1>Specs</h1><script>console.log('ready')</script></body></html>"""
 
@@ -313,6 +349,24 @@ def launch(profile, bus):
     yield start
     for client in reversed(clients):
         client.stop()
+
+
+@pytest.fixture
+def tray_host(bus):
+    """A tray host on the test's bus: a closed window then hides to the tray
+    (with no tray host, closing minimises it instead)."""
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
+    process = subprocess.Popen(["/usr/bin/python3", "-c", TRAY_WATCHER, bus.address], env=env,
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        if process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the StatusNotifierWatcher stand-in did not start")
+        # Its later lines are not read; drain them so it never blocks.
+        threading.Thread(target=process.stdout.read, daemon=True).start()
+        yield process
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
 
 
 def wait_until(predicate, timeout=20, interval=0.1, message="condition"):

@@ -14,7 +14,7 @@ def reopen_with_second_start(profile, bus):
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
 
 
-def test_ctrl_comma_and_ctrl_q_work_after_the_window_came_back(server, profile, bus, launch):
+def test_ctrl_comma_and_ctrl_q_work_after_the_window_came_back(server, profile, bus, tray_host, launch):
     client = launch()
     client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs$")
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")

@@ -17,7 +17,7 @@ import time
 import pytest
 from gi.repository import Gio, GLib
 
-from conftest import wait_until
+from conftest import TRAY_WATCHER, wait_until
 import x11
 
 PYTHON = "/usr/bin/python3"
@@ -27,40 +27,8 @@ ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 MENU_INTERFACE = "com.canonical.dbusmenu"
 
 # A StatusNotifierWatcher that prints "registered <sender> <service>" for
-# every item that registers, as a panel's watcher would record it.
-WATCHER = r'''
-import sys
-from gi.repository import Gio, GLib
-
-XML = """<node><interface name="org.kde.StatusNotifierWatcher">
- <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
- <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
- <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
- <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
- <property name="ProtocolVersion" type="i" access="read"/>
-</interface></node>"""
-items = []
-
-def on_call(connection, sender, path, interface, method, parameters, invocation):
-    if method == "RegisterStatusNotifierItem":
-        service = parameters.unpack()[0]
-        items.append(service)
-        print("registered", sender, service, flush=True)
-    invocation.return_value(None)
-
-def on_property(connection, sender, path, interface, name):
-    return {"RegisteredStatusNotifierItems": GLib.Variant("as", items),
-            "IsStatusNotifierHostRegistered": GLib.Variant("b", True),
-            "ProtocolVersion": GLib.Variant("i", 0)}[name]
-
-flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
-connection = Gio.DBusConnection.new_for_address_sync(sys.argv[1], flags, None, None)
-info = Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0]
-connection.register_object("/StatusNotifierWatcher", info, on_call, on_property, None)
-Gio.bus_own_name_on_connection(connection, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
-                               lambda *a: print("ready", flush=True), None)
-GLib.MainLoop().run()
-'''
+# every item that registers (see conftest).
+WATCHER = TRAY_WATCHER
 
 
 class Peer:

@@ -22,6 +22,10 @@ def report(expression):
     return f"fetch('/report', {{method: 'POST', body: JSON.stringify({expression})}});"
 
 
+# The sign-in popup, whatever host its title names.
+SIGN_IN = re.compile(r"Sign in.*")
+
+
 def window_ids(title):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                            capture_output=True, text=True)
@@ -85,12 +89,12 @@ def close_to(colour, expected, tolerance=3):
 
 # --- tolva: links ----------------------------------------------------------
 
-def test_link_from_a_second_start_opens_in_the_running_window(server, profile, bus, launch):
+def test_link_from_a_second_start_opens_in_the_running_window(server, profile, bus, tray_host, launch):
     server.pages["/specs/abc"] = page(title="abc")
     client = launch()
     server.wait_for_request(r"^/specs$")
     client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
-    # A closed window only hides; the link brings it back.
+    # A window closed to the tray only hides; the link brings it back.
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
     x11.close_until_hidden("Tolva AI")
 
@@ -163,7 +167,7 @@ def test_window_open_with_a_url_opens_a_new_active_tab(server, launch, tmp_path)
     client = launch()
     server.wait_for_request(r"^/other$")
     client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
-    assert not x11.is_mapped("Sign in")
+    assert not x11.is_mapped(SIGN_IN)
     assert server.requests.count("/specs") == 1
     # Two chips, the new last one in the active colour; the first tab was
     # left as it was.
@@ -220,18 +224,31 @@ def test_blank_window_open_shows_the_sign_in_popup_until_its_page_closes_it(serv
         "poll();", "Popup")
     client = launch()
     server.wait_for_request(r"^/popup-page$")
-    wait_until(lambda: x11.is_mapped("Sign in"), message="the sign-in popup to be mapped")
+    wait_until(lambda: x11.is_mapped(SIGN_IN), message="the sign-in popup to be mapped")
     reports = server.wait_for_reports(2)
     assert {"opened": True} in reports
     assert {"inPopup": True, "hasOpener": True} in reports
     client.wait_for_line(rf"^\[wv-popup\] loadStop: {server.base}/popup-page$")
 
     server.pages["/go"] = "go"
-    wait_until(lambda: not x11.is_mapped("Sign in"), message="window.close() to close the popup")
+    wait_until(lambda: not x11.is_mapped(SIGN_IN), message="window.close() to close the popup")
     assert x11.is_mapped("Tolva AI")
     assert client.running()
     # The shell reloads nothing when the popup closes.
     assert server.requests.count("/specs") == 1
+
+
+def test_sign_in_popup_names_its_host_and_closes_on_escape(server, launch):
+    server.pages["/specs"] = page("const w = window.open(); w.location = '/popup-page';", "Specs")
+    server.pages["/popup-page"] = page(report("{loaded: true}"), "Popup")
+    launch()
+    server.wait_for_reports(1)
+    # The title follows the popup from its blank start to the page's host.
+    popup = wait_until(lambda: (window_ids("Sign in – 127\\.0\\.0\\.1") or [None])[0],
+                       message="the popup's title to name its host")
+    send_keys(popup, "Escape")
+    wait_until(lambda: not x11.is_mapped(SIGN_IN), message="Escape to close the popup")
+    assert x11.is_mapped("Tolva AI")
 
 
 def click(window, x, y):
@@ -246,8 +263,8 @@ def test_sign_in_popup_ignores_clicks_outside_and_closes_with_its_button(server,
         f"document.addEventListener('keydown', event => {{ {report('{key: event.key}')} }});", "Popup")
     launch()
     server.wait_for_reports(1)
-    wait_until(lambda: x11.is_mapped("Sign in"), message="the sign-in popup to be mapped")
-    popup = window_ids("Sign in")[0]
+    wait_until(lambda: x11.is_mapped(SIGN_IN), message="the sign-in popup to be mapped")
+    popup = window_ids("Sign in.*")[0]
 
     # Both windows sit at the top left (no window manager places them); the
     # main window shows outside the popup's 480 px.
@@ -256,10 +273,10 @@ def test_sign_in_popup_ignores_clicks_outside_and_closes_with_its_button(server,
     # click left the popup open: events are handled in order.
     send_keys(popup, "k")
     assert server.wait_for_reports(2)[-1] == {"key": "k"}
-    assert x11.is_mapped("Sign in")
+    assert x11.is_mapped(SIGN_IN)
 
     click(popup, 480 - 29, 27)  # the close button at the header's end
-    wait_until(lambda: not x11.is_mapped("Sign in"), message="the close button to close the popup")
+    wait_until(lambda: not x11.is_mapped(SIGN_IN), message="the close button to close the popup")
     assert server.requests.count("/specs") == 1
 
 

@@ -38,7 +38,7 @@ def test_main_frame_http_error_is_logged(server, profile, launch):
     client.wait_for_line(rf"^\[wv\] HTTP 404 \(mainFrame=true\) {server.base}/nowhere/specs$")
 
 
-def test_close_hides_and_second_launch_shows_the_same_window(server, profile, bus, launch):
+def test_close_hides_to_the_tray_and_second_launch_shows_the_same_window(server, profile, bus, tray_host, launch):
     client = launch()
     server.wait_for_request(r"^/specs$")
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")

@@ -2,7 +2,24 @@
 
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, display, error, protocol
+
+
+def _titled(name, title):
+    """`title` is the exact text, or a compiled pattern the whole name matches."""
+    if isinstance(name, bytes):  # a name outside Latin-1 comes as UTF-8 bytes
+        name = name.decode("utf-8", "replace")
+    if hasattr(title, "fullmatch"):
+        return name is not None and title.fullmatch(name) is not None
+    return name == title
+
+
+def _window_name(d, window):
+    # GTK sets the UTF-8 name in _NET_WM_NAME; WM_NAME holds only Latin-1.
+    net = window.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+    if net is not None:
+        return net.value
+    return window.get_wm_name()
 
 
 def find_windows(title):
@@ -11,11 +28,11 @@ def find_windows(title):
 
     def walk(window):
         try:
-            name = window.get_wm_name()
+            name = _window_name(d, window)
             children = window.query_tree().children
         except Exception:
             return
-        if name == title:
+        if _titled(name, title):
             found.append(window)
         for child in children:
             walk(child)
@@ -24,10 +41,17 @@ def find_windows(title):
     return d, found
 
 
+def _viewable(window):
+    try:
+        return window.get_attributes().map_state == X.IsViewable
+    except error.BadWindow:  # destroyed since it was found: not shown
+        return False
+
+
 def is_mapped(title):
     d, windows = find_windows(title)
     try:
-        return any(w.get_attributes().map_state == X.IsViewable for w in windows)
+        return any(_viewable(w) for w in windows)
     finally:
         d.close()
 

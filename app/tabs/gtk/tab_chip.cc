@@ -5,8 +5,10 @@
 #include <gdkmm/seat.h>
 #include <gdkmm/surface.h>
 #include <gtkmm/native.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/tooltip.h>
 
 #include <algorithm>
 
@@ -60,6 +62,11 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   set_margin_top(7);
   set_margin_bottom(7);
   set_valign(Gtk::Align::FILL);
+  // Reached with the keyboard, but a click leaves the focus where it was
+  // (in the page), as a browser's tabs do.
+  set_focusable(true);
+  set_focus_on_click(false);
+  g_object_set(gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_TAB, nullptr);
 
   title_.add_css_class("tab-chip-title");
   title_.set_ellipsize(Pango::EllipsizeMode::END);
@@ -80,8 +87,11 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   close_.set_child(closeIcon_);
   close_.add_css_class("tab-chip-close");
   close_.set_tooltip_text("Close tab");
+  gtk_accessible_update_property(GTK_ACCESSIBLE(close_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Close tab", -1);
   close_.set_valign(Gtk::Align::CENTER);
   close_.set_focus_on_click(false);
+  // The chip is the keyboard stop; Delete does what this button does.
+  close_.set_focusable(false);
   close_.signal_clicked().connect([this] {
     if (actions_.onClose) actions_.onClose();
   });
@@ -101,6 +111,34 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   // A drag source that takes the sequence over cancels this gesture.
   press->signal_cancel().connect([this](const Gdk::EventSequence*) { cancelTap(); });
   add_controller(press);
+
+  auto middle = Gtk::GestureClick::create();
+  middle->set_button(GDK_BUTTON_MIDDLE);
+  middle->signal_released().connect([this](int, double x, double y) {
+    if (contains(x, y)) onMiddleClick();
+  });
+  add_controller(middle);
+
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType state) {
+        const auto modifiers = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+                               Gdk::ModifierType::SHIFT_MASK | Gdk::ModifierType::SUPER_MASK;
+        // Shortcuts with modifiers belong to the application.
+        if ((state & modifiers) != Gdk::ModifierType{}) return false;
+        return onKey(keyval);
+      },
+      false);
+  add_controller(keys);
+
+  set_has_tooltip(true);
+  signal_query_tooltip().connect(
+      [this](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+        if (!titleIsCut()) return false;
+        tooltip->set_text(entry_->title);
+        return true;
+      },
+      false);
 
   auto motion = Gtk::EventControllerMotion::create();
   motion->signal_enter().connect([this](double, double) { onEnter(HoverArea::chip); });
@@ -132,6 +170,10 @@ void TabChip::update(TabEntryRef entry, bool active, bool showClose) {
   title_.set_margin_start(entry_->loading ? 6 : 12);
   if (active) add_css_class("tab-chip-active");
   else remove_css_class("tab-chip-active");
+  const std::string& name = entry_->title.empty() ? std::string("Untitled tab") : entry_->title;
+  gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
+  gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, active ? TRUE : FALSE, -1);
+  showClose_ = showClose;
   close_.set_visible(showClose);
   closeSpace_.set_visible(!showClose);
   refreshCallout();
@@ -172,6 +214,43 @@ void TabChip::cancelTap() { tapPending_ = false; }
 void TabChip::onChipTap() {
   if (actions_.onTap) actions_.onTap();
   if (auto url = copyableSpecUrl(*entry_); url && calloutShown()) copy(*url);
+}
+
+bool TabChip::onKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      if (actions_.onTap) actions_.onTap();
+      return true;
+    case GDK_KEY_Delete:
+    case GDK_KEY_KP_Delete:
+      close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TabChip::onMiddleClick() { close(); }
+
+// The close button's rule: a chip without one (the last tab) stays.
+void TabChip::close() {
+  if (showClose_ && actions_.onClose) actions_.onClose();
+}
+
+bool TabChip::titleIsCut() const {
+  auto layout = const_cast<Gtk::Label&>(title_).get_layout();
+  return layout && layout->is_ellipsized();
+}
+
+void TabChip::setDropMark(DropMark mark) {
+  if (mark == DropMark::before) add_css_class("tab-chip-drop-before");
+  else remove_css_class("tab-chip-drop-before");
+  if (mark == DropMark::after) add_css_class("tab-chip-drop-after");
+  else remove_css_class("tab-chip-drop-after");
 }
 
 void TabChip::onEnter(HoverArea area) {

@@ -4,6 +4,13 @@
 // offers a close button and, for spec pages, a hover callout that copies
 // the tab's URL.
 //
+// A chip takes the keyboard focus (the strip decides which chip is the
+// stop of the Tab key); it has the "tab" role, named by its title:
+// Enter or space activates it, Delete closes it (as its close button
+// would, so never the last tab), and the strip moves between chips with
+// the arrow keys. A middle click closes it too. A cut title shows whole
+// in the chip's tooltip.
+//
 // Callout timing: it opens at once when the pointer enters the chip or the
 // callout, and closes 150 ms after the pointer has left both, so the
 // pointer can travel from the chip down onto the callout. "Copied" shows
@@ -79,6 +86,14 @@ class TabChip : public Gtk::Widget {
   void onEnter(HoverArea area);
   void onExit(HoverArea area);
   void copy(const std::string& url);
+  // A key pressed while the chip has the focus; true when it acted.
+  bool onKey(guint keyval);
+  void onMiddleClick();
+  // Whether the title is cut with an ellipsis (its tooltip shows it whole).
+  bool titleIsCut() const;
+  // Marks where a dragged chip would land: before or after this chip.
+  enum class DropMark { none, before, after };
+  void setDropMark(DropMark mark);
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
@@ -91,6 +106,7 @@ class TabChip : public Gtk::Widget {
   void refreshCallout();
   void onHideTimer();
   void writeClipboard(const std::string& text);
+  void close();
 
   TabEntryRef entry_;
   TabChipActions actions_;
@@ -101,6 +117,7 @@ class TabChip : public Gtk::Widget {
   bool hoverCallout_ = false;
   bool copied_ = false;
   bool tapPending_ = false;
+  bool showClose_ = false;
   std::unique_ptr<PendingTimer> hideTimer_;
   std::unique_ptr<PendingTimer> copiedTimer_;
 

@@ -5,9 +5,13 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/dragsource.h>
 #include <gtkmm/droptarget.h>
+#include <gtkmm/eventcontrollerfocus.h>
+#include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/eventcontrollerscroll.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/gesturedrag.h>
 #include <gtkmm/styleprovider.h>
+#include <gtkmm/viewport.h>
 #include <gtkmm/widgetpaintable.h>
 
 #include <algorithm>
@@ -20,6 +24,8 @@ namespace {
 void makeIconButton(Gtk::Button& button, const char* icon, const char* tooltip) {
   button.set_icon_name(icon);
   button.set_tooltip_text(tooltip);
+  // An icon alone names nothing for a screen reader.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
   button.add_css_class("tab-strip-button");
   button.set_valign(Gtk::Align::CENTER);
   button.set_focus_on_click(false);
@@ -43,18 +49,32 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
   add_css_class("tab-strip");
   set_size_request(-1, kTabStripHeight);
 
-  // The leading corner drags the window. The press is only observed, not
-  // claimed, except that a press on a window button stays a button press.
+  // The leading corner holds the start-side window buttons; like every
+  // empty part of the strip it is the window's title bar. The presses are
+  // only observed, never claimed, so whatever lies beneath gets them too.
   dragRegion_.set_size_request(kDragRegionWidth, -1);
   dragRegion_.add_css_class("tab-strip-drag-region");
   startControls_.set_valign(Gtk::Align::CENTER);
   startControls_.set_margin_start(6);
   dragRegion_.append(startControls_);
-  auto dragPress = Gtk::GestureClick::create();
-  dragPress->set_button(0);
-  dragPress->signal_pressed().connect([this](int, double x, double y) { pressInDragRegion(x, y); });
-  dragRegion_.add_controller(dragPress);
   append(dragRegion_);
+  auto titleBarClick = Gtk::GestureClick::create();
+  titleBarClick->set_button(0);
+  titleBarClick->signal_pressed().connect([this, gesture = titleBarClick.get()](int count, double x, double y) {
+    onEmptyPress(gesture->get_current_button(), count, x, y);
+  });
+  add_controller(titleBarClick);
+  auto titleBarDrag = Gtk::GestureDrag::create();
+  titleBarDrag->set_button(GDK_BUTTON_PRIMARY);
+  titleBarDrag->signal_drag_begin().connect([this, gesture = titleBarDrag.get()](double x, double y) {
+    windowMoveStarted_ = false;
+    if (!isEmptyAt(x, y)) gesture->set_state(Gtk::EventSequenceState::DENIED);
+  });
+  titleBarDrag->signal_drag_update().connect([this, gesture = titleBarDrag.get()](double dx, double dy) {
+    double x = 0, y = 0;
+    if (gesture->get_start_point(x, y)) onEmptyDrag(x, y, dx, dy);
+  });
+  add_controller(titleBarDrag);
 
   makeIconButton(back_, "go-previous-symbolic", "Back");
   back_.set_margin_end(8);
@@ -71,6 +91,34 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
   scroller_.set_kinetic_scrolling(false);
   scroller_.add_css_class("tab-chip-row");
   scroller_.set_child(chipRow_);
+  g_object_set(chipRow_.gobj(), "accessible-role", GTK_ACCESSIBLE_ROLE_TAB_LIST, nullptr);
+  // The row shows the active chip; a chip keeping the keyboard focus must
+  // not pull the row back to itself (as when the window becomes active).
+  // The Tab key arrives at the active chip, which is in view, and the
+  // arrows scroll to the chip they move to.
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(scroller_.get_child())) viewport->set_scroll_to_focus(false);
+  auto focusLeaves = Gtk::EventControllerFocus::create();
+  focusLeaves->signal_leave().connect([this] { refreshChipTabStops(); });
+  chipRow_.add_controller(focusLeaves);
+  auto arrows = Gtk::EventControllerKey::create();
+  arrows->signal_key_pressed().connect(
+      [this](guint keyval, guint, Gdk::ModifierType state) {
+        if ((state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+                      Gdk::ModifierType::SHIFT_MASK)) != Gdk::ModifierType{})
+          return false;
+        if (keyval == GDK_KEY_Left || keyval == GDK_KEY_KP_Left) return moveChipFocus(-1);
+        if (keyval == GDK_KEY_Right || keyval == GDK_KEY_KP_Right) return moveChipFocus(1);
+        return false;
+      },
+      false);
+  chipRow_.add_controller(arrows);
+  // A narrower window must not leave the active chip out of sight.
+  scroller_.get_hadjustment()->signal_changed().connect([this] {
+    double page = scroller_.get_hadjustment()->get_page_size();
+    if (page == lastPageSize_) return;
+    lastPageSize_ = page;
+    scrollActiveChipIntoView();
+  });
   auto wheel = Gtk::EventControllerScroll::create();
   wheel->set_flags(Gtk::EventControllerScroll::Flags::BOTH_AXES);
   wheel->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -95,8 +143,16 @@ TabStrip::TabStrip(TabsController& tabs, TabStripActions actions, Gtk::Widget* t
                gdk_content_formats_contain_gtype(gdk_drop_get_formats(offer->gobj()), G_TYPE_STRING);
       },
       false);
+  drop->signal_motion().connect(
+      [this](double x, double) {
+        showDropMark(draggedTabId_, x);
+        return Gdk::DragAction::MOVE;
+      },
+      false);
+  drop->signal_leave().connect([this] { clearDropMark(); });
   drop->signal_drop().connect(
       [this](const Glib::ValueBase& value, double x, double) {
+        clearDropMark();
         if (!G_VALUE_HOLDS_STRING(value.gobj())) return false;
         const char* id = g_value_get_string(value.gobj());
         if (!id || id != draggedTabId_) return false;
@@ -159,10 +215,17 @@ void TabStrip::rebuild() {
           TabChipActions{
               .onTap = [this, id] { tabs_.activate(id); },
               // Closing removes the chip; finish the click handler first.
+              // A chip closed from the keyboard hands the focus on to the
+              // chip that becomes active.
               .onClose =
                   [this, id] {
-                    Glib::signal_idle().connect_once([this, id, alive = lifetime_.guard()] {
-                      if (alive) tabs_.closeTab(id);
+                    TabChip* closing = chipFor(id);
+                    const bool hadFocus = closing && closing->is_focus();
+                    Glib::signal_idle().connect_once([this, id, hadFocus, alive = lifetime_.guard()] {
+                      if (!alive) return;
+                      tabs_.closeTab(id);
+                      TabChip* next = chipFor(tabs_.activeTab()->id);
+                      if (hadFocus && next) next->grab_focus();
                     });
                   },
               .onReload =
@@ -183,8 +246,10 @@ void TabStrip::rebuild() {
             return Gdk::ContentProvider::create(value);
           },
           false);
-      source->signal_drag_end().connect(
-          [this](const Glib::RefPtr<Gdk::Drag>&, bool) { draggedTabId_.clear(); });
+      source->signal_drag_end().connect([this](const Glib::RefPtr<Gdk::Drag>&, bool) {
+        draggedTabId_.clear();
+        clearDropMark();
+      });
       source->signal_drag_begin().connect([this, id, chipWidget = chip.get(), source = source.get()](
                                               const Glib::RefPtr<Gdk::Drag>&) {
         draggedTabId_ = id;
@@ -205,6 +270,7 @@ void TabStrip::rebuild() {
   for (auto& [id, chip] : chips_) chipRow_.remove(*chip);
   chips_ = std::move(kept);
 
+  refreshChipTabStops();
   back_.set_sensitive(tabs_.activeTab()->canGoBack);
   // Only a change of the active tab scrolls: a title changing elsewhere must
   // not pull the row away from where the user scrolled it.
@@ -228,9 +294,13 @@ void TabStrip::scrollActiveChipIntoViewAfterLayout() {
 
 bool TabStrip::scrollActiveChipIntoView() {
   TabChip* chip = chipFor(tabs_.activeTab()->id);
+  return chip && scrollChipIntoView(*chip);
+}
+
+bool TabStrip::scrollChipIntoView(TabChip& chip) {
   auto adjustment = scroller_.get_hadjustment();
-  if (!chip || !adjustment || chip->get_width() <= 0) return false;
-  const auto box = chip->get_allocation();
+  if (!adjustment || chip.get_width() <= 0) return false;
+  const auto box = chip.get_allocation();
   const double start = box.get_x();
   const double end = start + box.get_width();
   if (end > adjustment->get_upper()) return false;  // the row has not grown yet
@@ -283,10 +353,80 @@ bool TabStrip::scrollChipsBy(double dx, double dy) {
   return true;
 }
 
-void TabStrip::pressInDragRegion(double x, double y) {
-  auto* target = dragRegion_.pick(x, y);
-  if (target && target != &dragRegion_ && target != &startControls_ && target->is_ancestor(startControls_)) return;
+bool TabStrip::isEmptyAt(double x, double y) {
+  // Empty is whatever is no control: not a chip, not a button (the window's
+  // own buttons included), not the trailing widget. A disabled button is
+  // still a button.
+  Gtk::Widget* trailing = trailingBox_.get_first_child();
+  Gtk::Widget* widget = pick(x, y, Gtk::PickFlags::INSENSITIVE);
+  for (; widget && widget != this; widget = widget->get_parent()) {
+    if (GTK_IS_BUTTON(widget->gobj()) || GTK_IS_MENU_BUTTON(widget->gobj()) || dynamic_cast<TabChip*>(widget) ||
+        widget == trailing)
+      return false;
+  }
+  return true;
+}
+
+void TabStrip::onEmptyPress(guint button, int pressCount, double x, double y) {
+  if (!isEmptyAt(x, y)) return;
+  if (button == GDK_BUTTON_SECONDARY) {
+    if (actions_.onShowWindowMenu) actions_.onShowWindowMenu();
+  } else if (button == GDK_BUTTON_PRIMARY && pressCount == 2) {
+    if (actions_.onToggleMaximized) actions_.onToggleMaximized();
+  }
+}
+
+void TabStrip::onEmptyDrag(double x, double y, double dx, double dy) {
+  if (windowMoveStarted_) return;
+  if (!gtk_drag_check_threshold(GTK_WIDGET(gobj()), static_cast<int>(x), static_cast<int>(y),
+                                static_cast<int>(x + dx), static_cast<int>(y + dy)))
+    return;
+  windowMoveStarted_ = true;
   if (actions_.onStartDrag) actions_.onStartDrag();
+}
+
+bool TabStrip::moveChipFocus(int step) {
+  auto row = chips();
+  auto focused = std::find_if(row.begin(), row.end(), [](TabChip* chip) { return chip && chip->is_focus(); });
+  if (focused == row.end()) return false;
+  const long next = (focused - row.begin()) + step;
+  if (next < 0 || next >= static_cast<long>(row.size())) return true;
+  TabChip* target = row[static_cast<std::size_t>(next)];
+  target->set_focusable(true);
+  target->grab_focus();
+  refreshChipTabStops();
+  scrollChipIntoView(*target);
+  return true;
+}
+
+void TabStrip::refreshChipTabStops() {
+  // The row is one stop of the Tab key, at the active chip (or the chip
+  // that has the focus); the arrows move within it.
+  for (auto& [id, chip] : chips_) chip->set_focusable(chip->isActive() || chip->is_focus());
+}
+
+void TabStrip::showDropMark(const std::string& tabId, double x) {
+  const auto row = chips();
+  int index = dropIndexAt(x);
+  int from = -1;
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (row[i]->tabId() == tabId) from = static_cast<int>(i);
+  // A drop that would leave the order as it is shows no mark.
+  if (from < 0 || index == from || index == from + 1) index = -1;
+  if (index == dropMarkIndex_) return;
+  dropMarkIndex_ = index;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    TabChip::DropMark mark = TabChip::DropMark::none;
+    if (static_cast<int>(i) == index) mark = TabChip::DropMark::before;
+    else if (index == static_cast<int>(row.size()) && i + 1 == row.size()) mark = TabChip::DropMark::after;
+    row[i]->setDropMark(mark);
+  }
+}
+
+void TabStrip::clearDropMark() {
+  if (dropMarkIndex_ < 0) return;
+  dropMarkIndex_ = -1;
+  for (TabChip* chip : chips()) chip->setDropMark(TabChip::DropMark::none);
 }
 
 }  // namespace tolva

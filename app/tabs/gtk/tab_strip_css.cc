@@ -43,6 +43,12 @@ std::string tabStripCss(const AppTheme& theme) {
          withOpacity(s.onSurfaceVariant, 0.85).css() + "; }\n";
   css += ".tab-chip.tab-chip-active button.tab-chip-close { color: " +
          withOpacity(s.onSecondaryContainer, 0.85).css() + "; }\n";
+  // The keyboard focus ring, and the bar that marks where a dragged chip
+  // would land (drawn in the chip's margin, so nothing moves).
+  css += ".tab-chip:focus-visible { outline: 2px solid " + s.primary.css() +
+         "; outline-offset: -2px; }\n";
+  css += ".tab-chip.tab-chip-drop-before { box-shadow: -3px 0 0 0 " + s.primary.css() + "; }\n";
+  css += ".tab-chip.tab-chip-drop-after { box-shadow: 3px 0 0 0 " + s.primary.css() + "; }\n";
   css += ".tab-chip button.tab-chip-close:hover { background: " + withOpacity(s.onSurface, 0.08).css() + "; }\n";
   css += "popover.spec-callout > contents { padding: 12px 14px; border-radius: 12px; background-color: " +
          s.surfaceContainerHighest.css() + "; color: " + s.onSurface.css() +

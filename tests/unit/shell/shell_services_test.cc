@@ -390,5 +390,24 @@ TEST_F(ShellServicesTest, AFailedLoadGetsTheFailurePageInTheThemesColours) {
   EXPECT_NE(controller.ownPages[0].html.find("background:" + Color::fromArgb(0xFF202124).css()), std::string::npos);
 }
 
+TEST_F(ShellServicesTest, ATabsWindowRequestOpensRightAfterIt) {
+  start();
+  shell->tabs().addTab();  // tab-0 tab-1, the page in tab-0 opens a window
+  auto opener = webViews.byKey("tab-webview-tab-0");
+  ASSERT_TRUE(opener);
+  CreateWindowRequest request{.url = std::string("https://docs.example/a"), .windowId = 5};
+  EXPECT_TRUE(opener->params.events.onCreateWindow(opener->controller, request).result());
+  std::vector<std::string> ids;
+  for (const auto& tab : shell->tabs().tabs()) ids.push_back(tab->id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"tab-0", "tab-2", "tab-1"}));
+  EXPECT_EQ(shell->tabs().activeTab()->url, "https://docs.example/a");
+}
+
+TEST_F(ShellServicesTest, ClosingTheWindowWithoutATrayMinimisesIt) {
+  start();  // no tray plug-in: no host
+  shell->closeWindow();
+  EXPECT_EQ(runnerCalls, std::vector<std::string>{"minimize"});
+}
+
 }  // namespace
 }  // namespace tolva

@@ -104,5 +104,16 @@ TEST(NewWindowRoutingTest, DeclinesWhenThePageIsGone) {
   EXPECT_TRUE(fixture.addedTabs.empty());
 }
 
+TEST(NewWindowRoutingTest, ThePopupTitleNamesTheHostItShows) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {"https://Accounts.Google.com:443/o/oauth2?x=1", "Sign in \u2013 accounts.google.com"},
+      {"http://127.0.0.1:8080/popup-page", "Sign in \u2013 127.0.0.1"},
+      {"about:blank", "Sign in"},
+      {std::nullopt, "Sign in"},
+      {"https://" + std::string(300, 'a') + ".example/", "Sign in"},  // longer than any host name
+  };
+  for (const auto& [url, title] : cases) EXPECT_EQ(signInPopupTitle(url), title) << url.value_or("(none)");
+}
+
 }  // namespace
 }  // namespace tolva

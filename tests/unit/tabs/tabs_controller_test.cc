@@ -45,6 +45,25 @@ TEST_F(TabsFixture, AddedTabsBecomeActiveAndMakeAllClosable) {
   EXPECT_EQ(notifications, 2);
 }
 
+TEST_F(TabsFixture, ATabAPageOpensLandsAfterItsOpenerAndItsEarlierTabs) {
+  makeTabs(3);  // tab-0 tab-1 tab-2
+  tabs.addTabOpenedBy("tab-0", "https://x/1");
+  EXPECT_EQ(ids(), "tab-0 tab-3 tab-1 tab-2");
+  EXPECT_EQ(activeId(), "tab-3");
+  tabs.addTabOpenedBy("tab-0", "https://x/2");  // in the order the page opened them
+  EXPECT_EQ(ids(), "tab-0 tab-3 tab-4 tab-1 tab-2");
+  tabs.addTabOpenedBy("tab-3", "https://x/3");  // a child's own tab follows the child
+  EXPECT_EQ(ids(), "tab-0 tab-3 tab-5 tab-4 tab-1 tab-2");
+  tabs.addTabOpenedBy("tab-2", "https://x/4");  // after the last tab
+  EXPECT_EQ(ids(), "tab-0 tab-3 tab-5 tab-4 tab-1 tab-2 tab-6");
+  tabs.addTabOpenedBy("tab-99", "https://x/5");  // opener gone: appended
+  EXPECT_EQ(ids(), "tab-0 tab-3 tab-5 tab-4 tab-1 tab-2 tab-6 tab-7");
+  EXPECT_EQ(activeId(), "tab-7");
+  EXPECT_EQ(tabs.tabs()[1]->url, "https://x/1");
+  EXPECT_EQ(notifications, 5);
+  for (const auto& tab : tabs.tabs()) EXPECT_TRUE(tab->closable);
+}
+
 TEST_F(TabsFixture, CloseRules) {
   struct Case {
     const char* name;

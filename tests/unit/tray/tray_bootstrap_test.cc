@@ -34,6 +34,7 @@ class FakeTrayPlugin : public TrayPlugin {
     ++popUps;
     co_return;
   }
+  bool hasHost() const override { return true; }
 
   bool failAddListener = false, failSetIcon = false, failSetMenu = false;
   TrayListener* listener = nullptr;

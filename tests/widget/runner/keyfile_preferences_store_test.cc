@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/main_loop.h"
 
@@ -42,6 +43,23 @@ TEST(KeyFilePreferencesStore, WritesAtomicallyAndReadsBackAfterRestart) {
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::others_all, fs::perms::none);
   KeyFilePreferencesStore reopened(file);
   EXPECT_EQ(reopened.getString("tolva.server_base_url"), "https://x.example/");
+}
+
+TEST(KeyFilePreferencesStore, WritesStartedTogetherAllLandInTheFile) {
+  TempFolder folder;
+  fs::path file = folder.path / "tolva" / "preferences.ini";
+  {
+    KeyFilePreferencesStore store(file);
+    // As at a close: the window's size and the tray notice at once.
+    std::vector<Task<void>> writes;
+    for (int i = 0; i < 6; ++i) writes.push_back(store.setString("key" + std::to_string(i), std::to_string(i)));
+    for (auto& write : writes) {
+      ASSERT_TRUE(runUntilDone(write));
+      write.result();
+    }
+  }
+  KeyFilePreferencesStore reopened(file);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(reopened.getString("key" + std::to_string(i)), std::to_string(i));
 }
 
 TEST(KeyFilePreferencesStore, CorruptFileIsKeptAsideAndDefaultsApply) {

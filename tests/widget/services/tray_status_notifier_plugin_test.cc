@@ -127,15 +127,19 @@ struct TrayOnBus : ::testing::Test {
 };
 
 TEST_F(TrayOnBus, RegistersWithTheWatcherAndAgainWhenItReappears) {
+  EXPECT_FALSE(plugin.hasHost());
   watcher.arrive();
   startWithMenu();
   ASSERT_TRUE(runUntil([&] { return watcher.registered.size() == 1; }));
   EXPECT_EQ(watcher.registered[0], plugin.busName());
+  EXPECT_TRUE(runUntil([&] { return plugin.hasHost(); })) << "the watcher took the item";
 
   watcher.leave();
+  EXPECT_TRUE(runUntil([&] { return !plugin.hasHost(); })) << "no host shows the icon now";
   runFor(std::chrono::milliseconds(200));
   watcher.arrive();
   ASSERT_TRUE(runUntil([&] { return watcher.registered.size() == 2; })) << "a restarted watcher forgets its items";
+  EXPECT_TRUE(runUntil([&] { return plugin.hasHost(); }));
 }
 
 TEST_F(TrayOnBus, WithoutAWatcherLogsOnceAndRegistersWhenOneStarts) {

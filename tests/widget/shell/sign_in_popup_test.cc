@@ -96,5 +96,26 @@ TEST_F(SignInPopupTest, ThePageClosingItsWindowClosesThePopup) {
   EXPECT_EQ(popup(), nullptr);
 }
 
+TEST_F(SignInPopupTest, TheTitleFollowsTheHostAndTheContentIsTheSignInSize) {
+  parent.present();
+  auto handled = openViaRouting(3);
+  SignInPopup* shown = popup();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->get_title(), "Sign in \u2013 accounts.google.com");  // the request's own URL
+  auto& events = webViews.created[0].events;
+  events.onLoadStart(webViews.last->controller(), "https://ACCOUNTS.youtube.com/signin");
+  EXPECT_EQ(shown->get_title(), "Sign in \u2013 accounts.youtube.com");
+  events.onHistoryUpdated(webViews.last->controller(), "https://example.test/done", false);
+  EXPECT_EQ(shown->get_title(), "Sign in \u2013 example.test");
+  events.onLoadStop(webViews.last->controller(), std::nullopt);  // no URL: the host stays
+  EXPECT_EQ(shown->get_title(), "Sign in \u2013 example.test");
+
+  ASSERT_TRUE(runUntil([&] { return webViews.last->label.get_width() > 0; }));
+  EXPECT_EQ(webViews.last->label.get_width(), kSignInPopupWidth);
+  EXPECT_EQ(webViews.last->label.get_height(), kSignInPopupHeight);
+  shown->closePopup();
+  ASSERT_TRUE(runUntil([&] { return handled.done(); }));
+}
+
 }  // namespace
 }  // namespace tolva

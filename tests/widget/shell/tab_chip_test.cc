@@ -175,6 +175,51 @@ TEST_F(TabChipTest, DestroyingTheChipCancelsItsTimers) {
   timers.advance(5000ms);  // nothing fires into the gone chip
 }
 
+TEST_F(TabChipTest, KeysAndTheMiddleButtonActivateAndCloseByTheCloseButtonsRule) {
+  struct Case {
+    const char* name;
+    guint key;  // 0: a middle click
+    bool showClose;
+    int taps;
+    int closes;
+  };
+  const Case cases[] = {
+      {"Enter", GDK_KEY_Return, true, 1, 0},        {"keypad Enter", GDK_KEY_KP_Enter, true, 1, 0},
+      {"space", GDK_KEY_space, true, 1, 0},         {"Delete", GDK_KEY_Delete, true, 0, 1},
+      {"Delete on the last tab", GDK_KEY_Delete, false, 0, 0},
+      {"middle click", 0, true, 0, 1},              {"middle click on the last tab", 0, false, 0, 0},
+      {"another key", GDK_KEY_a, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    taps = closes = 0;
+    clipboard.clear();
+    chip->update(entry, false, c.showClose);
+    chip->onEnter(Area::chip);  // even with the callout open, a key copies nothing
+    if (c.key) EXPECT_EQ(chip->onKey(c.key), c.taps + c.closes > 0 || c.key == GDK_KEY_Delete) << c.name;
+    else chip->onMiddleClick();
+    EXPECT_EQ(taps, c.taps) << c.name;
+    EXPECT_EQ(closes, c.closes) << c.name;
+    EXPECT_TRUE(clipboard.empty()) << c.name;
+  }
+}
+
+TEST_F(TabChipTest, IsAFocusableTabNamedByItsTitleWithTheWholeTitleInATooltipWhenCut) {
+  EXPECT_TRUE(chip->get_focusable());
+  EXPECT_FALSE(chip->get_focus_on_click());
+  GtkAccessibleRole role{};
+  g_object_get(chip->gobj(), "accessible-role", &role, nullptr);
+  EXPECT_EQ(role, GTK_ACCESSIBLE_ROLE_TAB);
+  EXPECT_FALSE(chip->closeButton().get_focusable());
+
+  EXPECT_FALSE(chip->titleIsCut());
+  entry->title = std::string(200, 'W');
+  chip->update(entry, true, true);
+  ASSERT_TRUE(runUntil([this] { return chip->titleIsCut(); }));
+  entry->title = "Short";
+  chip->update(entry, true, true);
+  EXPECT_TRUE(runUntil([this] { return !chip->titleIsCut(); }));
+}
+
 TEST_F(TabChipTest, CalloutTextsAreExact) {
   EXPECT_STREQ(kCopySpecUrlText, "Click to copy this Spec\xE2\x80\x99s URL to paste into your coding agent");
   EXPECT_STREQ(kCopiedText, "Copied");

@@ -19,7 +19,12 @@ class TabStripTest : public testing::GtkmmFixtureBase, public ::testing::Test {
  protected:
   void SetUp() override {
     strip = std::make_unique<TabStrip>(
-        tabs, TabStripActions{.onBack = [this] { ++backs; }, .onStartDrag = [this] { ++drags; }}, &trailing, nullptr,
+        tabs,
+        TabStripActions{.onBack = [this] { ++backs; },
+                        .onStartDrag = [this] { ++drags; },
+                        .onToggleMaximized = [this] { ++maximizes; },
+                        .onShowWindowMenu = [this] { ++menus; }},
+        &trailing, nullptr,
         timers, [this](const std::string& text) { clipboard.push_back(text); });
     window.set_default_size(width, -1);
     window.set_child(*strip);
@@ -51,6 +56,14 @@ class TabStripTest : public testing::GtkmmFixtureBase, public ::testing::Test {
   std::unique_ptr<TabStrip> strip;
   int backs = 0;
   int drags = 0;
+  int maximizes = 0;
+  int menus = 0;
+  // The middle of `widget` in the strip's coordinates.
+  std::pair<double, double> middleOf(Gtk::Widget& widget) {
+    double x = 0, y = 0;
+    widget.translate_coordinates(*strip, widget.get_width() / 2.0, widget.get_height() / 2.0, x, y);
+    return {x, y};
+  }
 };
 
 TEST_F(TabStripTest, CloseButtonsShowOnlyWithMoreThanOneTab) {
@@ -141,9 +154,9 @@ TEST_F(TabStripTest, TheActiveChipIsScrolledIntoView) {
            box.get_x() + box.get_width() <= adjustment->get_value() + adjustment->get_page_size();
   };
   for (int i = 0; i < 12; ++i) tabs.addTab();  // each new tab becomes active
-  layout();
-  ASSERT_GT(adjustment->get_upper(), adjustment->get_page_size());
-  // Chips titled with their host take longer to lay out: wait for the scroll.
+  // Within a deadline: on a loaded machine the frames that lay the row out
+  // come late.
+  ASSERT_TRUE(runUntil([&] { return adjustment->get_upper() > adjustment->get_page_size(); }));
   EXPECT_TRUE(runUntil([&] { return shown("tab-12"); }));
 
   tabs.activate("tab-0");
@@ -165,10 +178,108 @@ TEST_F(TabStripTest, ChipsStayWithinTheirWidthBounds) {
   EXPECT_EQ(strip->chipFor("tab-1")->get_width(), kChipMaxWidth);
 }
 
-TEST_F(TabStripTest, PressInTheLeadingRegionStartsADrag) {
+TEST_F(TabStripTest, EmptyPartsOfTheStripActAsTheTitleBar) {
+  layout();
   EXPECT_EQ(strip->dragRegion().get_width(), kDragRegionWidth);
-  strip->pressInDragRegion(80, 24);
+  const auto row = strip->chipScroller().get_allocation();
+  struct Place {
+    const char* name;
+    std::pair<double, double> at;
+    bool empty;
+  };
+  const Place places[] = {
+      {"leading region", {40, 24}, true},
+      {"row after the last chip", {row.get_x() + row.get_width() - 4.0, 24}, true},
+      {"chip", middleOf(*strip->chips()[0]), false},
+      {"back button", middleOf(strip->backButton()), false},
+      {"new tab button", middleOf(strip->addTabButton()), false},
+      {"trailing widget", middleOf(trailing), false},
+  };
+  for (const auto& place : places) {
+    auto [x, y] = place.at;
+    drags = maximizes = menus = 0;
+    EXPECT_EQ(strip->isEmptyAt(x, y), place.empty) << place.name;
+    strip->onEmptyPress(GDK_BUTTON_PRIMARY, 1, x, y);  // a single press alone does nothing
+    strip->onEmptyPress(GDK_BUTTON_PRIMARY, 2, x, y);
+    strip->onEmptyPress(GDK_BUTTON_SECONDARY, 1, x, y);
+    EXPECT_EQ(maximizes, place.empty ? 1 : 0) << place.name;
+    EXPECT_EQ(menus, place.empty ? 1 : 0) << place.name;
+  }
+}
+
+TEST_F(TabStripTest, AMoveStartsOnceThePointerPassesTheDragThreshold) {
+  strip->onEmptyDrag(40, 24, 1, 1);  // a jitter of a double-click
+  EXPECT_EQ(drags, 0);
+  strip->onEmptyDrag(40, 24, 30, 0);
+  strip->onEmptyDrag(40, 24, 60, 0);  // one move per press
   EXPECT_EQ(drags, 1);
+}
+
+TEST_F(TabStripTest, ArrowKeysMoveTheFocusAlongTheChips) {
+  tabs.addTab();
+  tabs.addTab();
+  tabs.activate("tab-0");
+  layout();
+  window.set_focus(strip->addTabButton());
+  EXPECT_FALSE(strip->moveChipFocus(1));  // no chip has the focus
+  strip->chipFor("tab-0")->grab_focus();
+  ASSERT_TRUE(strip->chipFor("tab-0")->is_focus());
+  EXPECT_TRUE(strip->moveChipFocus(1));
+  EXPECT_TRUE(strip->chipFor("tab-1")->is_focus());
+  EXPECT_TRUE(strip->moveChipFocus(1));
+  EXPECT_TRUE(strip->moveChipFocus(1));  // at the end the focus stays
+  EXPECT_TRUE(strip->chipFor("tab-2")->is_focus());
+  EXPECT_TRUE(strip->moveChipFocus(-1));
+  EXPECT_TRUE(strip->chipFor("tab-1")->is_focus());
+  EXPECT_EQ(tabs.activeTab()->id, "tab-0");  // focus alone activates nothing
+
+  // The Tab key stops once in the row: at the active chip, and at the chip
+  // the arrows moved the focus to while it stays there.
+  EXPECT_TRUE(strip->chipFor("tab-0")->get_focusable());
+  EXPECT_TRUE(strip->chipFor("tab-1")->get_focusable());
+  EXPECT_FALSE(strip->chipFor("tab-2")->get_focusable());
+  window.set_focus(strip->addTabButton());
+  ASSERT_TRUE(runUntil([this] { return !strip->chipFor("tab-1")->get_focusable(); }));
+  EXPECT_TRUE(strip->chipFor("tab-0")->get_focusable());
+
+  // Delete on the focused chip closes it, and the focus goes on to the
+  // chip that becomes active.
+  strip->chipFor("tab-0")->grab_focus();
+  EXPECT_TRUE(strip->chipFor("tab-0")->onKey(GDK_KEY_Delete));
+  ASSERT_TRUE(runUntil([this] { return tabs.tabs().size() == 2; }));
+  EXPECT_EQ(tabs.activeTab()->id, "tab-1");
+  EXPECT_TRUE(strip->chipFor("tab-1")->is_focus());
+}
+
+TEST_F(TabStripTest, ADraggedChipShowsWhereItWouldLand) {
+  tabs.addTab();
+  tabs.addTab();
+  layout();
+  auto x = [this](const char* id, double fraction) {
+    const auto box = strip->chipFor(id)->get_allocation();
+    return box.get_x() + box.get_width() * fraction;
+  };
+  auto marked = [this](const char* id, const char* side) {
+    return strip->chipFor(id)->has_css_class(std::string("tab-chip-drop-") + side);
+  };
+  strip->showDropMark("tab-0", x("tab-0", 0.7));  // its own place: nothing would change
+  EXPECT_EQ(strip->dropMarkIndex(), -1);
+  strip->showDropMark("tab-0", x("tab-2", 0.2));
+  EXPECT_EQ(strip->dropMarkIndex(), 2);
+  EXPECT_TRUE(marked("tab-2", "before"));
+  strip->showDropMark("tab-0", x("tab-2", 0.9));
+  EXPECT_EQ(strip->dropMarkIndex(), 3);
+  EXPECT_FALSE(marked("tab-2", "before"));
+  EXPECT_TRUE(marked("tab-2", "after"));
+  strip->clearDropMark();
+  EXPECT_EQ(strip->dropMarkIndex(), -1);
+  EXPECT_FALSE(marked("tab-2", "after"));
+}
+
+TEST_F(TabStripTest, TheChipRowIsATabList) {
+  GtkAccessibleRole role{};
+  g_object_get(strip->chips()[0]->get_parent()->gobj(), "accessible-role", &role, nullptr);
+  EXPECT_EQ(role, GTK_ACCESSIBLE_ROLE_TAB_LIST);
 }
 
 }  // namespace
