@@ -20,7 +20,8 @@ std::unique_ptr<StackWebViewFactory> makeWebViewFactory(Gtk::Stack& stack, Plugi
 }  // namespace
 
 WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeController& theme,
-                           McpEntryActions& entryActions, BinaryMessenger& messenger, PluginRegistry& plugins)
+                           McpEntryActions& entryActions, BinaryMessenger& messenger, PluginRegistry& plugins,
+                           std::function<void()> startTray)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       window_(window),
       plugins_(plugins),
@@ -39,6 +40,9 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                           return showSignInPopup(window_, *plugins_.webViews, request, services_.popupDiagnostics());
                         }}),
       pill_({.onTap = [this] { services_.openMcpSurface(); }, .onSnooze = [this] { services_.snoozeMcpIndicator(); }}) {
+  // The home tab's load goes first; the widgets below show whatever the
+  // shell holds by then.
+  services_.start(std::move(startTray));
   add_css_class("web-shell-page");
 
   strip_ = std::make_unique<TabStrip>(services_.tabs(),
@@ -62,8 +66,6 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                                          .checkForUpdates = [this] { detach(services_.checkForUpdates()); },
                                          .quit = [this] { services_.quit(); }});
   }
-
-  services_.start();
 }
 
 WebShellPage::~WebShellPage() = default;
