@@ -3,8 +3,9 @@
 #
 #   bench/startup_memory/run.sh [--runs N]
 #   bench/startup_memory/run.sh --renderers [--runs N]
-#                                          (the client under GTK's GL and cairo
-#                                          renderers, with scrolling)
+#                                          (the client and the bare window
+#                                          under GTK's GL and cairo renderers,
+#                                          with scrolling)
 #   bench/startup_memory/run.sh --smoke   (starts the client and the bare window
 #                                          once under the current display; no
 #                                          Chromium, nothing measured; the build

@@ -11,9 +11,9 @@ Start-up: from exec to the page's load event (the page reports it to the
 server). Memory: summed PSS of the whole process tree 3 s after the load,
 with 1 tab and with 10 tabs of the same site.
 
-With --renderers the client alone runs under GTK's GL and cairo renderers
-(GSK_RENDERER set, as a user would) and under its own choice (unset), and
-a third figure is taken: scrolling a long page for 240 frames, the wall
+With --renderers the client runs under GTK's GL and cairo renderers
+(GSK_RENDERER set, as a user would) and under its own choice (unset), the
+bare window under both, and a third figure is taken: scrolling a long page for 240 frames, the wall
 time and the CPU time of the whole process tree.
 
 With --smoke the client and the bare window start once with one tab and
@@ -196,8 +196,8 @@ def tolva(binary, name="tolva", **extra_env):
     return Contender(name, build, opens_tabs=True)
 
 
-def bare_window(binary):
-    return Contender("bare", lambda base, profile, tabs: ([binary, f"{base}/specs"], profile_env(profile)))
+def bare_window(binary, name="bare", **extra_env):
+    return Contender(name, lambda base, profile, tabs: ([binary, f"{base}/specs"], dict(profile_env(profile), **extra_env)))
 
 
 def chromium_command(base, profile, tabs):
@@ -253,7 +253,9 @@ def compare_anchors(args, env):
 def compare_renderers(args, env):
     # GSK_RENDERER set by hand always wins over the client's own choice.
     contenders = [tolva(args.binary, "own"), tolva(args.binary, "gl", GSK_RENDERER="gl"),
-                  tolva(args.binary, "cairo", GSK_RENDERER="cairo")]
+                  tolva(args.binary, "cairo", GSK_RENDERER="cairo"),
+                  bare_window(args.bare, "bare, gl", GSK_RENDERER="gl"),
+                  bare_window(args.bare, "bare, cairo", GSK_RENDERER="cairo")]
     results = interleaved(contenders, args.runs, lambda c: run_once(c, 1, env, scroll=True))
     print("| renderer | start-up | PSS, 1 tab | scrolling 240 frames, wall | CPU of the process tree |")
     print("|---|---|---|---|---|")
