@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and memory versus Chromium and the bare GTK 4 + WebKitGTK window.
 #
-#   bench/startup_memory/run.sh [--runs N]
+#   bench/startup_memory/run.sh [--runs N] [--baseline OTHER_TOLVA_BINARY]
 #   bench/startup_memory/run.sh --renderers [--runs N]
 #                                          (the client and the bare window
 #                                          under GTK's GL and cairo renderers,

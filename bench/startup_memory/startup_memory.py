@@ -231,8 +231,10 @@ def ratio(value, anchor, unit):
 def compare_anchors(args, env):
     client, bare = tolva(args.binary), bare_window(args.bare)
     chromium = Contender("chromium", chromium_command)
-    one = interleaved([client, bare, chromium], args.runs, lambda c: run_once(c, 1, env))
-    ten = interleaved([client, chromium], max(2, args.runs // 2), lambda c: run_once(c, 10, env))
+    # Another build of the client, e.g. before a change, in the same runs.
+    baseline = [tolva(args.baseline, "baseline")] if args.baseline else []
+    one = interleaved([client, *baseline, bare, chromium], args.runs, lambda c: run_once(c, 1, env))
+    ten = interleaved([client, *baseline, chromium], max(2, args.runs // 2), lambda c: run_once(c, 10, env))
     for name, runs in list(one.items()):
         print(f"{name:9s}  1 tab : start-up {median(runs, 'startup'):6.0f} ms, PSS {median(runs, 'pss'):5.0f} MB "
               f"(runs: {', '.join('%.0f' % r['startup'] for r in runs)} ms)", flush=True)
@@ -269,6 +271,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--bare", required=True, help="the bare GTK 4 + WebKitGTK window")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--baseline", help="another build of the client, measured in the same runs")
     parser.add_argument("--renderers", action="store_true", help="the client under GTK's GL and cairo renderers")
     parser.add_argument("--smoke", action="store_true", help="start the client and the bare window once; measure nothing")
     args = parser.parse_args()
