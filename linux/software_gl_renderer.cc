@@ -33,6 +33,8 @@ void preferCairoRendererUnderSoftwareGl(GdkDisplay* display) {
   if (userChoice && *userChoice) return;
   std::optional<std::string> glRenderer = gtkGlRendererName(display);
   if (!glRenderer || !isSoftwareGlRenderer(*glRenderer)) return;
+  // GTK reads the variable when it realises its first surface. It is set
+  // here, at GTK's start, before WebKit runs threads of its own.
   g_setenv("GSK_RENDERER", "cairo", TRUE);
   debugPrint("[gl] " + *glRenderer + " is a software renderer; GTK draws with cairo");
 }

@@ -11,8 +11,9 @@
 // the cairo renderer 0.7 s, 245 MB and 3.9 s wall / 3.2 s CPU. Realising
 // the GL renderer compiles its shaders on the UI thread, several hundred
 // milliseconds under llvmpipe, before the first frame and in the way of the
-// web process's first messages; every frame is then rasterised on the CPU
-// twice over. So under software GL the client asks GTK for cairo. On a
+// web process's first messages; and llvmpipe then spends more CPU on every
+// frame than cairo does. So under software GL the client asks GTK for
+// cairo. On a
 // real GPU nothing changes (not measured there), and a GSK_RENDERER the
 // user set always wins.
 
