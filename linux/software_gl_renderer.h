@@ -13,9 +13,8 @@
 // milliseconds under llvmpipe, before the first frame and in the way of the
 // web process's first messages; and llvmpipe then spends more CPU on every
 // frame than cairo does. So under software GL the client asks GTK for
-// cairo. On a
-// real GPU nothing changes (not measured there), and a GSK_RENDERER the
-// user set always wins.
+// cairo. On a real GPU nothing changes (not measured there), and a
+// GSK_RENDERER the user set always wins.
 
 #include <gdk/gdk.h>
 
