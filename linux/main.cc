@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "main_window.h"
 #include "plugins/app_links_plugin.h"
+#include "software_gl_renderer.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered here, before the application exists,
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     }
     window->present();
   };
+  // After GTK opened the display and before any window is realised, which
+  // is when GTK picks its renderer.
+  application->signal_startup().connect(
+      [] { tolva::preferCairoRendererUnderSoftwareGl(gdk_display_get_default()); });
   application->signal_activate().connect(showWindow);
   application->signal_open().connect([&](const Gio::Application::type_vec_files&, const Glib::ustring&) { showWindow(); });
   int status = application->run(static_cast<int>(forwarded.size()) - 1, forwarded.data());

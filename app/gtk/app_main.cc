@@ -40,10 +40,11 @@ Task<void> AppRuntime::startUp(AppHost host) {
   // The theme channel exists before the tray starts, so the tray can ask it.
   themeChannel_ = std::make_unique<SystemThemeChannel>(host.messenger);
   trayBootstrap_ = std::make_unique<TrayBootstrap>(*trayService_, *themeChannel_, host.plugins.tray.get());
-  co_await trayBootstrap_->initialize();
-  if (!alive) co_return;
+  // The tray comes up beside the page, not before it: the shell starts it
+  // right after the home tab's load has started (ShellServices::start), so
+  // its bus round trips never delay the page. It catches its own failures.
   app_ = std::make_unique<TolvaClientsApp>(host.window, host.contentArea, *config_, entryActions_, host.messenger,
-                                           host.plugins);
+                                           host.plugins, [this] { detach(trayBootstrap_->initialize()); });
 }
 
 Task<void> tolvaMain(AppHost host, AppRuntime& runtime) {

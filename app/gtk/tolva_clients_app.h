@@ -6,6 +6,7 @@
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/observable.h"
@@ -18,7 +19,7 @@ namespace tolva {
 class TolvaClientsApp {
  public:
   TolvaClientsApp(Gtk::Window& window, Gtk::Box& contentArea, ServerConfig& config, McpEntryActions& entryActions,
-                  BinaryMessenger& messenger, PluginRegistry& plugins);
+                  BinaryMessenger& messenger, PluginRegistry& plugins, std::function<void()> startTray = {});
   ~TolvaClientsApp();
 
   ThemeController& theme() { return theme_; }

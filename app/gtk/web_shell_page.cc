@@ -25,7 +25,8 @@ std::unique_ptr<StackWebViewFactory> makeWebViewFactory(Gtk::Stack& stack, Plugi
 }  // namespace
 
 WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeController& theme,
-                           McpEntryActions& entryActions, BinaryMessenger& messenger, PluginRegistry& plugins)
+                           McpEntryActions& entryActions, BinaryMessenger& messenger, PluginRegistry& plugins,
+                           std::function<void()> startTray)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       window_(window),
       plugins_(plugins),
@@ -54,6 +55,9 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
                         },
                     .openServerBaseDialog = [this] { openSettings(); }}),
       pill_({.onTap = [this] { services_.openMcpSurface(); }, .onSnooze = [this] { services_.snoozeMcpIndicator(); }}) {
+  // The home tab's load goes first; the widgets below show whatever the
+  // shell holds by then.
+  services_.start(std::move(startTray));
   add_css_class("web-shell-page");
 
   downloadsIndicator_ = std::make_unique<DownloadsIndicator>(services_.downloads());
@@ -116,7 +120,6 @@ WebShellPage::WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeContr
       false);
 
   watchNetwork();
-  services_.start();
 }
 
 WebShellPage::~WebShellPage() {

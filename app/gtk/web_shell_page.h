@@ -9,6 +9,7 @@
 #include <gtkmm/stack.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
 
 #include <giomm/networkmonitor.h>
@@ -30,7 +31,7 @@ namespace tolva {
 class WebShellPage : public Gtk::Box {
  public:
   WebShellPage(Gtk::Window& window, ServerConfig& config, ThemeController& theme, McpEntryActions& entryActions,
-               BinaryMessenger& messenger, PluginRegistry& plugins);
+               BinaryMessenger& messenger, PluginRegistry& plugins, std::function<void()> startTray = {});
   ~WebShellPage() override;
 
   TabStrip& strip() { return *strip_; }

@@ -50,24 +50,6 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
         *platform_.notifications);
   }
 
-  if (platform_.webViews) {
-    WebViewHostDelegate delegate;
-    delegate.removeBadge = [this](const std::string& tabId) { detach(badges_.remove(tabId)); };
-    delegate.registerBridge = [this](WebViewController& controller, const std::string& tabId) {
-      registerBridgeHandlers(controller, dispatcher_, tabId);
-    };
-    delegate.trustedBase = [this] { return config_.baseUrl(); };
-    delegate.onCreateWindow = [this](WebViewController& opener, const CreateWindowRequest& request) {
-      return openWindow(request, host_ ? host_->tabIdOf(opener) : std::string());
-    };
-    delegate.recovery = {.colors = [this] { return ownPageColors(); },
-                         .runLater = view_.runLater,
-                         .openServerBaseDialog = view_.openServerBaseDialog};
-    delegate.downloads = &downloads_;
-    delegate.zoomLevel = [this] { return zoom_.level(); };
-    host_ = std::make_unique<WebViewHost>(tabs_, *platform_.webViews, tabDiagnostics_, std::move(delegate));
-  }
-
   deepLinks_ = std::make_unique<DeepLinkRouter>(
       platform_.appLinks, DeepLinkRouterSeams{.baseUrl = [this] { return config_.baseUrl(); },
                                               .activeController = [this] { return activeController(); },
@@ -91,17 +73,40 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
                        }});
 
   // Set-up order: the config listener, then the MCP entry action; start()
-  // does the rest once the page has its widgets.
+  // opens the home tab and starts the rest.
   configListener_ = ScopedListener(config_, [this] { onConfigChanged(); });
   entryRegistration_ = entryActions.registerOpenMcpSurface([this] { openMcpSurface(); });
 }
 
 ShellServices::~ShellServices() = default;
 
-void ShellServices::start() {
+void ShellServices::start(std::function<void()> startTray) {
+  openHomeTab();
+  if (startTray) startTray();
   if (notificationPresenter_) detach(initializeNotifications());
   detach(deepLinks_->start());
   detach(updates_.initialize());
+}
+
+// The web view host builds a view for every tab the model holds, the home
+// tab's first, and each view starts loading its tab's URL at once.
+void ShellServices::openHomeTab() {
+  if (!platform_.webViews || host_) return;
+  WebViewHostDelegate delegate;
+  delegate.removeBadge = [this](const std::string& tabId) { detach(badges_.remove(tabId)); };
+  delegate.registerBridge = [this](WebViewController& controller, const std::string& tabId) {
+    registerBridgeHandlers(controller, dispatcher_, tabId);
+  };
+  delegate.trustedBase = [this] { return config_.baseUrl(); };
+  delegate.onCreateWindow = [this](WebViewController& opener, const CreateWindowRequest& request) {
+    return openWindow(request, host_ ? host_->tabIdOf(opener) : std::string());
+  };
+  delegate.recovery = {.colors = [this] { return ownPageColors(); },
+                       .runLater = view_.runLater,
+                       .openServerBaseDialog = view_.openServerBaseDialog};
+  delegate.downloads = &downloads_;
+  delegate.zoomLevel = [this] { return zoom_.level(); };
+  host_ = std::make_unique<WebViewHost>(tabs_, *platform_.webViews, tabDiagnostics_, std::move(delegate));
 }
 
 WebViewController* ShellServices::activeController() const {

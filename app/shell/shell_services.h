@@ -102,9 +102,13 @@ class ShellServices {
   ShellServices(const ShellServices&) = delete;
   ShellServices& operator=(const ShellServices&) = delete;
 
-  // Starts, without waiting, what the shell runs in the background:
-  // notification set-up, the deep-link subscription and the updater.
-  void start();
+  // Starts the shell. The home tab's web view comes first and starts its
+  // load, so the engine launches its web and network processes while
+  // everything else runs: nothing that can wait stands in the page's way.
+  // Then, without waiting for one another, the desktop services: the tray
+  // (`startTray`, which the application runtime owns; may be empty), the
+  // notification set-up, the deep-link subscription and the update check.
+  void start(std::function<void()> startTray = {});
 
   ServerConfig& config() { return config_; }
   ThemeController& theme() { return theme_; }
@@ -155,6 +159,7 @@ class ShellServices {
   void reloadTab(const std::string& tabId);
 
  private:
+  void openHomeTab();
   void onConfigChanged();
   Task<void> presentNotification(NotificationRequest request);
   Task<void> initializeNotifications();

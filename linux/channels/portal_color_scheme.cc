@@ -53,9 +53,18 @@ PortalColorScheme::PortalColorScheme(GDBusConnection* connection) {
   subscription_ = g_dbus_connection_signal_subscribe(connection_, kPortalName, kSettingsInterface, "SettingChanged",
                                                      kPortalPath, kAppearanceNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
                                                      onSettingChanged, this, nullptr);
-  g_dbus_connection_call(connection_, kPortalName, kPortalPath, kSettingsInterface, "Read",
-                         g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), G_VARIANT_TYPE("(v)"),
-                         G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, cancellable_, onReadDone, this);
+  // The portal is asked once the main loop runs, after start-up's own
+  // steps have started the home page's load: where the portal is not yet
+  // running, asking starts it, and that must not compete with the page.
+  readSource_ = g_idle_add_once(
+      [](gpointer data) {
+        auto* self = static_cast<PortalColorScheme*>(data);
+        self->readSource_ = 0;
+        g_dbus_connection_call(self->connection_, kPortalName, kPortalPath, kSettingsInterface, "Read",
+                               g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), G_VARIANT_TYPE("(v)"),
+                               G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, self->cancellable_, onReadDone, self);
+      },
+      this);
 }
 
 PortalColorScheme::~PortalColorScheme() {
@@ -65,6 +74,7 @@ PortalColorScheme::~PortalColorScheme() {
     g_signal_handlers_disconnect_by_data(interfaceSettings_, this);
     g_object_unref(interfaceSettings_);
   }
+  if (readSource_) g_source_remove(readSource_);
   if (connection_) {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);

@@ -1,9 +1,10 @@
 #pragma once
 // SystemColorScheme from the XDG desktop portal's "color-scheme" setting
-// (org.freedesktop.appearance), read asynchronously at start and followed
-// through its SettingChanged signal. Until the portal answers, and when
-// there is none, the GNOME interface setting "color-scheme" ("prefer-dark")
-// and then a GTK theme name ending in "-dark" decide; otherwise "light".
+// (org.freedesktop.appearance), read asynchronously once the main loop
+// runs and followed through its SettingChanged signal. Until the portal
+// answers, and when there is none, the GNOME interface setting
+// "color-scheme" ("prefer-dark") and then a GTK theme name ending in
+// "-dark" decide; otherwise "light".
 // The mode is cached, because the channel must answer at once and a
 // blocking bus call could stall the window.
 
@@ -36,6 +37,7 @@ class PortalColorScheme : public SystemColorScheme {
   GDBusConnection* connection_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   guint subscription_ = 0;
+  guint readSource_ = 0;
   GSettings* interfaceSettings_ = nullptr;
   bool portalAnswered_ = false;
   std::string mode_;

@@ -15,6 +15,7 @@
 #include "unit/fakes/fake_preferences_store.h"
 #include "unit/fakes/fake_web_view.h"
 #include "unit/notifications/fake_notifications_plugin.h"
+#include "updater/auto_updater_backend.h"
 
 namespace tolva {
 namespace {
@@ -39,6 +40,8 @@ struct ShellServicesTest : testing::Test {
   std::shared_ptr<UrlLauncher> urlLauncher;
   std::function<std::string()> downloadFolder;
   bool mounted = true;
+  std::shared_ptr<AutoUpdaterBackend> autoUpdater;
+  std::function<void()> startTray;
   std::unique_ptr<ShellServices> shell;
 
   void SetUp() override {
@@ -56,7 +59,7 @@ struct ShellServicesTest : testing::Test {
     shell = std::make_unique<ShellServices>(
         config, theme, entryActions, messengers.librarySide(),
         ShellPlatform{.appLinks = nullptr,
-                      .autoUpdater = nullptr,
+                      .autoUpdater = autoUpdater,
                       .notifications = notifications,
                       .urlLauncher = urlLauncher,
                       .webViews = withWebViews ? &webViews : nullptr,
@@ -67,7 +70,7 @@ struct ShellServicesTest : testing::Test {
                          popups.push_back(request);
                          return readyTask(true);
                        }});
-    shell->start();
+    shell->start(startTray);
   }
 
   FakeController& controllerOf(const std::string& tabId) {
@@ -81,6 +84,39 @@ struct ShellServicesTest : testing::Test {
     return encodeJson(task.result());
   }
 };
+
+// Notes which start-up steps have happened whenever the updater is reached.
+class OrderRecordingUpdater : public AutoUpdaterBackend {
+ public:
+  explicit OrderRecordingUpdater(std::function<void(std::string)> note) : note_(std::move(note)) {}
+  Task<void> setFeedURL(std::string) override {
+    note_("updater");
+    co_return;
+  }
+  Task<void> setScheduledCheckInterval(int64_t) override { co_return; }
+  Task<void> checkForUpdates(bool) override { co_return; }
+
+ private:
+  std::function<void(std::string)> note_;
+};
+
+// The engine gets the home page before anything that can wait: the home
+// tab's view exists with its URL when the tray starts, and the tray, the
+// notification set-up and the updater all start within start().
+TEST_F(ShellServicesTest, StartLoadsTheHomeTabBeforeTheDesktopServices) {
+  std::vector<std::string> steps;
+  auto note = [&](const std::string& step) {
+    steps.push_back(step + ": " + std::to_string(webViews.views.size()) + " view(s), notifications " +
+                    std::to_string(notifications->initializeCalls));
+  };
+  startTray = [&] { note("tray"); };
+  autoUpdater = std::make_shared<OrderRecordingUpdater>(note);
+  start();
+  EXPECT_EQ(steps, (std::vector<std::string>{"tray: 1 view(s), notifications 0",
+                                             "updater: 1 view(s), notifications 1"}));
+  ASSERT_EQ(webViews.views.size(), 1u);
+  EXPECT_EQ(webViews.views[0]->params.initialUrl, "https://app.tolva.ai/specs");
+}
 
 TEST_F(ShellServicesTest, NotificationClicksLoadTheTargetInTheActiveTab) {
   start();

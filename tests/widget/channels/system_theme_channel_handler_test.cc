@@ -157,6 +157,17 @@ TEST_F(PortalColorSchemeTest, ReadsThePortalAndFollowsItsChanges) {
   EXPECT_EQ(portal.reads, 1);
 }
 
+// Start-up's own steps (the home page's load) go first: the portal is
+// asked once the main loop runs, and not at all by a scheme gone by then.
+TEST_F(PortalColorSchemeTest, AsksThePortalOnlyOnceTheMainLoopRuns) {
+  StandInPortal portal(bus.connect(), 1);
+  { PortalColorScheme gone(bus.connect()); }
+  PortalColorScheme scheme(bus.connect());
+  ASSERT_TRUE(spinUntil([&] { return scheme.mode() == "dark"; }));
+  spinFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(portal.reads, 1);
+}
+
 TEST_F(PortalColorSchemeTest, IgnoresChangesFromPeersOtherThanThePortal) {
   GDBusConnection* portalConnection = bus.connect();
   StandInPortal portal(portalConnection, 1);
