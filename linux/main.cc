@@ -1,7 +1,5 @@
 // Tolva AI: the native runner. Owns the application and its one window.
 
-#include <gtkmm/application.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -9,6 +7,8 @@
 #include "command_line.h"
 #include "main_window.h"
 #include "plugins/app_links_plugin.h"
+#include "tolva_application.h"
+#include "window_activation.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered here, before the application exists,
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   for (std::string& link : action.links) forwarded.push_back(link.data());
   forwarded.push_back(nullptr);
 
-  auto application = Gtk::Application::create("com.corvane.Tolva", Gio::Application::Flags::HANDLES_OPEN);
+  tolva::forwardActivationTokenFromEnvironment();
+  auto application = tolva::TolvaApplication::create();
   // Exists before run(): the launch link arrives while the window is built.
   auto appLinks = std::make_shared<tolva::GApplicationAppLinks>(*application);
   std::unique_ptr<tolva::MainWindow> window;
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
       application->hold();
       window = std::make_unique<tolva::MainWindow>(*application, appLinks);
     }
-    window->present();
+    // The launcher's token, when it gave one, lets the window take the
+    // focus (on Wayland it cannot without).
+    tolva::presentWindow(*window, application->activationToken());
   };
   application->signal_activate().connect(showWindow);
   application->signal_open().connect([&](const Gio::Application::type_vec_files&, const Glib::ustring&) { showWindow(); });

@@ -29,7 +29,9 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
                                  .nativeTheme = &nativeTheme_}) {
   if (platform_.notifications) {
     notificationPresenter_ = std::make_unique<LocalNotificationPresenter>(
-        [this](const std::optional<std::string>& target) { openNotificationTarget(target); },
+        [this](const std::optional<std::string>& target, const std::string& activationToken) {
+          onNotificationClicked(target, activationToken);
+        },
         *platform_.notifications);
   }
 
@@ -100,6 +102,12 @@ Task<bool> ShellServices::openWindow(const CreateWindowRequest& request) {
 
 void ShellServices::openNotificationTarget(const std::optional<std::string>& target) {
   tolva::openNotificationTarget(activeController(), config_.baseUrl(), target);
+}
+
+void ShellServices::onNotificationClicked(const std::optional<std::string>& target,
+                                          const std::string& activationToken) {
+  openNotificationTarget(target);
+  detach(nativeWindow_.show(activationToken));
 }
 
 void ShellServices::onConfigChanged() {

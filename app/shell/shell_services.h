@@ -97,6 +97,10 @@ class ShellServices {
   Task<bool> openWindow(const CreateWindowRequest& request);
   // A clicked notification's target loads in the active tab.
   void openNotificationTarget(const std::optional<std::string>& target);
+  // A click on one of the pages' notifications: its target loads in the
+  // active tab and the window comes forward with the click's activation
+  // token, also when the target is dropped.
+  void onNotificationClicked(const std::optional<std::string>& target, const std::string& activationToken);
 
  private:
   void onConfigChanged();

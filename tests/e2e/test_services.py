@@ -18,7 +18,7 @@ import pytest
 from gi.repository import Gio, GLib
 
 from conftest import wait_until
-import x11
+import desktop
 
 PYTHON = "/usr/bin/python3"
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
@@ -176,6 +176,7 @@ def page_calling(*calls, then=""):
     </script></body></html>"""
 
 
+@pytest.mark.wayland
 def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, profile, peer, stand_ins, launch):
     stand_ins["notifications"]()
     # A path target is resolved against the base as a link would be (a base
@@ -304,7 +305,7 @@ def tray(server, peer, stand_ins, launch):
                                     GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
     menu = {props["label"]: item_id for item_id, props, _ in children}
     server.wait_for_request(r"^/specs$")
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
 
     def click(label):
         peer.call(service, menu_path, MENU_INTERFACE, "Event",
@@ -317,6 +318,7 @@ def tray(server, peer, stand_ins, launch):
             "click": click, "activate": activate}
 
 
+@pytest.mark.wayland
 def test_tray_menu_lists_three_entries_and_quit_ends_the_program(tray):
     assert tray["labels"] == ["Show Tolva AI", "Install Tolva MCP…", "Quit Tolva AI"]
     client = tray["client"]
@@ -325,10 +327,11 @@ def test_tray_menu_lists_three_entries_and_quit_ends_the_program(tray):
     assert client.process.returncode == 0
 
 
+@pytest.mark.wayland
 def test_tray_activate_shows_the_hidden_window_and_mcp_opens_the_setup_page(server, tray):
-    x11.close_until_hidden("Tolva AI")
+    desktop.close_until_hidden("Tolva AI")
     tray["activate"]()
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to come back")
 
     # The log writes URLs without their fragment, so the page reports it.
     server.pages["/settings/integrations"] = page_reporting("location.hash")

@@ -2,8 +2,12 @@
 
 import subprocess
 
+import pytest
+
 from conftest import BINARY, client_env, wait_until
-import x11
+import desktop
+
+pytestmark = pytest.mark.wayland
 
 
 def test_loads_home_page_and_logs_diagnostics(server, launch):
@@ -41,14 +45,14 @@ def test_main_frame_http_error_is_logged(server, profile, launch):
 def test_close_hides_and_second_launch_shows_the_same_window(server, profile, bus, launch):
     client = launch()
     server.wait_for_request(r"^/specs$")
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
 
-    x11.close_until_hidden("Tolva AI")
+    desktop.close_until_hidden("Tolva AI")
     assert client.running(), "closing the window must not end the program"
 
     second = subprocess.run([BINARY], env=client_env(profile, bus), timeout=30, capture_output=True)
     assert second.returncode == 0
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to come back")
     assert client.running()
     # The page was not loaded a second time: the same window came back.
     assert server.requests.count("/specs") == 1

@@ -1,0 +1,42 @@
+#pragma once
+// Bringing the main window forward with the desktop's activation token.
+//
+// A window may take the focus from another application only when the user
+// asked for it, and the desktop proves that with a token handed along with
+// the user's action: a launcher's startup notification id on X11 (ending
+// in "_TIME<server time>"), an xdg-activation token on Wayland. The tokens
+// reach the program with a second launch (GApplication's platform data),
+// a notification click (the notification server's ActivationToken signal)
+// or a tray activation (the host's ProvideXdgActivationToken call).
+
+#include <gio/gio.h>
+#include <gtkmm/window.h>
+
+#include <string>
+
+namespace tolva {
+
+// Shows, raises and focuses `window`. With a token the compositor or window
+// manager lets it take the focus; without one it may only mark the window
+// as wanting attention.
+void presentWindow(Gtk::Window& window, const std::string& activationToken);
+
+// The token in an activation's platform data: "activation-token" (what
+// newer GTK and GLib send), else "desktop-startup-id"; empty when neither
+// is a non-empty string.
+std::string activationTokenFrom(GVariant* platformData);
+
+// The X server time in an X11 startup notification id ("..._TIME1234"),
+// or 0 (GDK_CURRENT_TIME) when it has none.
+guint32 startupIdTimestamp(const std::string& startupId);
+
+// Launchers on Wayland hand the token in XDG_ACTIVATION_TOKEN. GTK 4.8
+// forwards only DESKTOP_STARTUP_ID to the running instance (as
+// "desktop-startup-id"), so the token moves there when that is unset. It
+// is not left in XDG_ACTIVATION_TOKEN for the program's children (the web
+// processes, the handlers of opened links), which would take the launch as
+// theirs. Call before the application is created. Remove this once GTK
+// forwards XDG_ACTIVATION_TOKEN itself (4.10 and later).
+void forwardActivationTokenFromEnvironment();
+
+}  // namespace tolva
