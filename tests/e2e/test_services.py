@@ -226,10 +226,32 @@ def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, 
     server.wait_for_request(r"^/specs/x$")
 
 
-def click_genuinely(peer, notification_id):
-    peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
-              GLib.Variant("(sssav)", (NOTIFICATIONS[0], "ActionInvoked", "us",
-                                       [GLib.Variant("u", notification_id), GLib.Variant("s", "default")])))
+def click_genuinely(peer, notification_id, activation_token=None):
+    """Clicks as the daemon; a daemon of version 1.2 of the notification
+    specification sends the click's activation token just before."""
+    def emit(name, value):
+        peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
+                  GLib.Variant("(sssav)", (NOTIFICATIONS[0], name, "us",
+                                           [GLib.Variant("u", notification_id), GLib.Variant("s", value)])))
+    if activation_token is not None:
+        emit("ActivationToken", activation_token)
+    emit("ActionInvoked", "default")
+
+
+@pytest.mark.wayland
+def test_a_click_brings_the_hidden_window_forward_with_its_target(server, peer, stand_ins, launch):
+    stand_ins["notifications"]()
+    server.pages["/specs"] = page_calling({"title": "Spec ready", "target": "/specs/ready"})
+    server.pages["/specs/ready"] = page_reporting("'ready'")
+    client = launch()
+    server.wait_for_reports(1)
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
+    desktop.close_until_hidden("Tolva AI")
+
+    click_genuinely(peer, 1, activation_token="token-from-the-notification-server")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the click to bring the window back")
+    assert server.wait_for_reports(2)[1] == "ready"
+    assert client.running()
 
 
 def test_a_click_runs_no_script_and_loads_no_file(server, peer, stand_ins, launch):

@@ -50,7 +50,9 @@ def test_close_hides_and_second_launch_shows_the_same_window(server, profile, bu
     desktop.close_until_hidden("Tolva AI")
     assert client.running(), "closing the window must not end the program"
 
-    second = subprocess.run([BINARY], env=client_env(profile, bus), timeout=30, capture_output=True)
+    # A launcher on Wayland hands the second start an activation token.
+    launched = client_env(profile, bus, {"XDG_ACTIVATION_TOKEN": "token-from-the-launcher"})
+    second = subprocess.run([BINARY], env=launched, timeout=30, capture_output=True)
     assert second.returncode == 0
     wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to come back")
     assert client.running()
