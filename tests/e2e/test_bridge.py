@@ -172,7 +172,6 @@ PROBE = """<!doctype html><html><head><title>%(title)s</title></head><body>%(ext
 </script></body></html>"""
 
 
-@pytest.mark.wayland
 def test_only_the_top_frame_of_the_server_origin_sees_the_bridge(server, profile, launch):
     other = f"http://localhost:{server.port}"
     report = f"{server.base}/report"

@@ -176,7 +176,6 @@ def page_calling(*calls, then=""):
     </script></body></html>"""
 
 
-@pytest.mark.wayland
 def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, profile, peer, stand_ins, launch):
     stand_ins["notifications"]()
     # A path target is resolved against the base as a link would be (a base
@@ -340,7 +339,6 @@ def tray(server, peer, stand_ins, launch):
             "click": click, "activate": activate}
 
 
-@pytest.mark.wayland
 def test_tray_menu_lists_three_entries_and_quit_ends_the_program(tray):
     assert tray["labels"] == ["Show Tolva AI", "Install Tolva MCP…", "Quit Tolva AI"]
     client = tray["client"]

@@ -120,7 +120,6 @@ FORWARDED = [
 ]
 
 
-@pytest.mark.wayland
 def test_forwarded_links_resolve_under_the_base(server, profile, bus, launch):
     client = launch()
     client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
@@ -148,7 +147,6 @@ def test_launch_link_loads_once_the_tab_exists(server, launch):
     client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc$")
 
 
-@pytest.mark.wayland
 def test_of_two_launch_links_only_the_newest_loads(server, launch):
     for name in ("one", "two"):
         server.pages[f"/specs/{name}"] = page(title=name)

@@ -7,9 +7,8 @@ import pytest
 from conftest import BINARY, client_env, wait_until
 import desktop
 
-pytestmark = pytest.mark.wayland
 
-
+@pytest.mark.wayland
 def test_loads_home_page_and_logs_diagnostics(server, launch):
     other = f"http://localhost:{server.port}"
     server.pages["/specs"] = f"""<!doctype html><html><head><title>Specs</title></head><body>
@@ -42,6 +41,7 @@ def test_main_frame_http_error_is_logged(server, profile, launch):
     client.wait_for_line(rf"^\[wv\] HTTP 404 \(mainFrame=true\) {server.base}/nowhere/specs$")
 
 
+@pytest.mark.wayland
 def test_close_hides_and_second_launch_shows_the_same_window(server, profile, bus, launch):
     client = launch()
     server.wait_for_request(r"^/specs$")

@@ -181,9 +181,10 @@ def icon_name(address, owner):
     return bus.stdout
 
 
-@pytest.mark.wayland
-@pytest.mark.parametrize("scheme, icon", [(1, "tray_icon_macos_dark"), (2, "tray_icon_macos_light")],
-                         ids=["portal says dark", "portal says light"])
+@pytest.mark.parametrize("scheme, icon", [
+    pytest.param(1, "tray_icon_macos_dark", id="portal says dark", marks=pytest.mark.wayland),
+    pytest.param(2, "tray_icon_macos_light", id="portal says light"),
+])
 def test_tray_icon_follows_the_portal_color_scheme(server, bus, launch, scheme, icon):
     desktop = subprocess.Popen(["/usr/bin/python3", "-c", DESKTOP, bus.address, str(scheme)],
                                stdout=subprocess.PIPE, text=True)
