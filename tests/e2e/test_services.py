@@ -333,6 +333,9 @@ def tray(server, peer, stand_ins, launch):
                   GLib.Variant("(isvu)", (menu[label], "clicked", GLib.Variant("s", ""), 0)))
 
     def activate():
+        # As KDE Plasma's host does, with the click's activation token first.
+        peer.call(service, ITEM_PATH, ITEM_INTERFACE, "ProvideXdgActivationToken",
+                  GLib.Variant("(s)", ("token-from-the-tray-host",)))
         peer.call(service, ITEM_PATH, ITEM_INTERFACE, "Activate", GLib.Variant("(ii)", (0, 0)))
 
     return {"client": client, "menu": menu, "labels": [props["label"] for _, props, _ in children],
