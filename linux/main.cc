@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
   for (std::string& link : action.links) forwarded.push_back(link.data());
   forwarded.push_back(nullptr);
 
-  tolva::forwardActivationTokenFromEnvironment();
-  auto application = tolva::TolvaApplication::create();
+  auto application = tolva::TolvaApplication::create(tolva::takeActivationTokenFromEnvironment());
   // Exists before run(): the launch link arrives while the window is built.
   auto appLinks = std::make_shared<tolva::GApplicationAppLinks>(*application);
   std::unique_ptr<tolva::MainWindow> window;
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
     }
     // The launcher's token, when it gave one, lets the window take the
     // focus (on Wayland it cannot without).
-    tolva::presentWindow(*window, application->activationToken());
+    tolva::presentWindow(*window, application->takeActivationToken());
   };
   application->signal_activate().connect(showWindow);
   application->signal_open().connect([&](const Gio::Application::type_vec_files&, const Glib::ustring&) { showWindow(); });

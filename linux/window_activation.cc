@@ -42,10 +42,11 @@ guint32 startupIdTimestamp(const std::string& startupId) {
   return static_cast<guint32>(time);
 }
 
-void forwardActivationTokenFromEnvironment() {
-  const gchar* token = g_getenv("XDG_ACTIVATION_TOKEN");
-  if (token && token[0] != '\0' && !g_getenv("DESKTOP_STARTUP_ID")) g_setenv("DESKTOP_STARTUP_ID", token, TRUE);
+std::string takeActivationTokenFromEnvironment() {
+  const gchar* value = g_getenv("XDG_ACTIVATION_TOKEN");
+  std::string token = value ? value : "";
   g_unsetenv("XDG_ACTIVATION_TOKEN");
+  return token;
 }
 
 }  // namespace tolva

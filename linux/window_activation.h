@@ -30,13 +30,11 @@ std::string activationTokenFrom(GVariant* platformData);
 // or 0 (GDK_CURRENT_TIME) when it has none.
 guint32 startupIdTimestamp(const std::string& startupId);
 
-// Launchers on Wayland hand the token in XDG_ACTIVATION_TOKEN. GTK 4.8
-// forwards only DESKTOP_STARTUP_ID to the running instance (as
-// "desktop-startup-id"), so the token moves there when that is unset. It
-// is not left in XDG_ACTIVATION_TOKEN for the program's children (the web
-// processes, the handlers of opened links), which would take the launch as
-// theirs. Call before the application is created. Remove this once GTK
-// forwards XDG_ACTIVATION_TOKEN itself (4.10 and later).
-void forwardActivationTokenFromEnvironment();
+// The token a launcher on Wayland hands in XDG_ACTIVATION_TOKEN, taken out
+// of the environment so that the program's children (the web processes, the
+// handlers of opened links) do not take the launch as theirs; empty when
+// there is none. GTK 4.8 reads only DESKTOP_STARTUP_ID, and does that
+// itself, when its library loads.
+std::string takeActivationTokenFromEnvironment();
 
 }  // namespace tolva

@@ -54,30 +54,11 @@ TEST(WindowActivationTest, TheTimestampIsReadFromAnX11StartupId) {
   for (const auto& [id, time] : cases) EXPECT_EQ(startupIdTimestamp(id), time) << id;
 }
 
-TEST(WindowActivationTest, AWaylandLaunchersTokenIsForwardedAsTheStartupIdAndNotInherited) {
-  struct Case {
-    const char* activationToken;
-    const char* startupId;
-    const char* forwarded;
-  } cases[] = {
-      {"wl-token", nullptr, "wl-token"},
-      {"wl-token", "x_TIME3", "x_TIME3"},  // the launcher's own startup id stays
-      {nullptr, "x_TIME3", "x_TIME3"},
-      {"", nullptr, nullptr},
-      {nullptr, nullptr, nullptr},
-  };
-  for (const Case& c : cases) {
-    auto set = [](const char* name, const char* value) {
-      if (value) g_setenv(name, value, TRUE);
-      else g_unsetenv(name);
-    };
-    set("XDG_ACTIVATION_TOKEN", c.activationToken);
-    set("DESKTOP_STARTUP_ID", c.startupId);
-    forwardActivationTokenFromEnvironment();
-    EXPECT_EQ(g_getenv("XDG_ACTIVATION_TOKEN"), nullptr);
-    EXPECT_STREQ(g_getenv("DESKTOP_STARTUP_ID"), c.forwarded);
-  }
-  g_unsetenv("DESKTOP_STARTUP_ID");
+TEST(WindowActivationTest, AWaylandLaunchersTokenIsTakenOutOfTheEnvironment) {
+  g_setenv("XDG_ACTIVATION_TOKEN", "wl-token", TRUE);
+  EXPECT_EQ(takeActivationTokenFromEnvironment(), "wl-token");
+  EXPECT_EQ(g_getenv("XDG_ACTIVATION_TOKEN"), nullptr) << "the program's children must not take it";
+  EXPECT_EQ(takeActivationTokenFromEnvironment(), "");
 }
 
 TEST(WindowActivationTest, AHiddenWindowIsShownWithOrWithoutAToken) {
