@@ -1,7 +1,5 @@
 // Tolva AI: the native runner. Owns the application and its one window.
 
-#include <gtkmm/application.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -10,6 +8,8 @@
 #include "main_window.h"
 #include "plugins/app_links_plugin.h"
 #include "software_gl_renderer.h"
+#include "tolva_application.h"
+#include "window_activation.h"
 
 int main(int argc, char** argv) {
   // --help and --version are answered here, before the application exists,
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   for (std::string& link : action.links) forwarded.push_back(link.data());
   forwarded.push_back(nullptr);
 
-  auto application = Gtk::Application::create("com.corvane.Tolva", Gio::Application::Flags::HANDLES_OPEN);
+  auto application = tolva::TolvaApplication::create(tolva::takeActivationTokenFromEnvironment());
   // Exists before run(): the launch link arrives while the window is built.
   auto appLinks = std::make_shared<tolva::GApplicationAppLinks>(*application);
   std::unique_ptr<tolva::MainWindow> window;
@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
       application->hold();
       window = std::make_unique<tolva::MainWindow>(*application, appLinks);
     }
-    window->present();
+    // The launcher's token, when it gave one, lets the window take the
+    // focus (on Wayland it cannot without).
+    tolva::presentWindow(*window, application->takeActivationToken());
   };
   // After GTK opened the display and before any window is realised, which
   // is when GTK picks its renderer.

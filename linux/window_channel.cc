@@ -1,5 +1,8 @@
 #include "window_channel.h"
 
+#include "tray/native_window_controller.h"
+#include "window_activation.h"
+
 namespace tolva {
 
 WindowChannel::WindowChannel(BinaryMessenger& messenger, Gtk::Application& application, Gtk::Window& window,
@@ -8,9 +11,20 @@ WindowChannel::WindowChannel(BinaryMessenger& messenger, Gtk::Application& appli
   channel_.setMethodCallHandler([this](const MethodCall& call) { return handle(call); });
 }
 
+namespace {
+
+// "show" may carry {"activationToken": token}; anything else means none.
+std::string activationTokenArgument(const Value& arguments) {
+  if (!arguments.isMap()) return {};
+  const Value& token = arguments.asMap().get(kActivationTokenKey);
+  return token.isString() ? token.asString() : std::string();
+}
+
+}  // namespace
+
 MethodReply WindowChannel::handle(const MethodCall& call) {
   if (call.method == "show") {
-    if (window_) window_->present();
+    if (window_) presentWindow(*window_, activationTokenArgument(call.arguments));
     return MethodReply::success();
   }
   if (call.method == "hide") {

@@ -4,7 +4,9 @@
 #   scripts/run-tests.sh [CTEST_ARGS...]     e.g. -L unit, -L e2e, -R sanitize
 #
 # Tests run in parallel ($TOLVA_TEST_JOBS at a time, default 4): each
-# end-to-end test process has its own X server, bus, home and server.
+# end-to-end test process has its own X server, bus, home and server; the
+# e2e.wayland.* runs start a headless weston for each process instead of an
+# X server (CONTRIBUTING.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${TOLVA_BUILD_DIR:-build}

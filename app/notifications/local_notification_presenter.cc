@@ -7,8 +7,9 @@ Task<void> LocalNotificationPresenter::ensureInitialized() {
   auto alive = lifetime_.guard();
   // Named, not a temporary of the co_await expression: g++ 12 destroys
   // closures and aggregates made there twice (fixed in later releases).
-  NotificationsPlugin::ActivationHandler handler = [this, alive](const std::optional<std::string>& payload) {
-    if (alive && onActivated_) onActivated_(payload);
+  NotificationsPlugin::ActivationHandler handler = [this, alive](const std::optional<std::string>& payload,
+                                                                 const std::string& activationToken) {
+    if (alive && onActivated_) onActivated_(payload, activationToken);
   };
   co_await plugin_.initialize(std::move(handler));
   if (!alive) co_return;

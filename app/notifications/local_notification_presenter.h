@@ -1,7 +1,7 @@
 #pragma once
 // LocalNotificationPresenter: shows NotificationRequests through the
-// platform's notification service and hands a clicked notification's target
-// to the web shell page.
+// platform's notification service and hands a clicked notification's target,
+// with the click's activation token, to the web shell page.
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,8 @@ namespace tolva {
 
 class LocalNotificationPresenter {
  public:
-  using ActivationCallback = std::function<void(const std::optional<std::string>& target)>;
+  using ActivationCallback =
+      std::function<void(const std::optional<std::string>& target, const std::string& activationToken)>;
 
   LocalNotificationPresenter(ActivationCallback onActivated, NotificationsPlugin& plugin)
       : onActivated_(std::move(onActivated)), plugin_(plugin) {}

@@ -23,9 +23,9 @@ class WebViewController;
 std::optional<std::string> notificationTargetUrl(const std::string& baseUrl,
                                                  const std::optional<std::string>& target);
 
-// The web shell page's reaction to a clicked notification: loads the
-// target's URL in `activeController` without waiting and without raising the
-// window. With no web view yet (null) the click is dropped; a target that
+// Loads a clicked notification's target URL in `activeController` without
+// waiting (the shell brings the window forward itself, see
+// ShellServices::onNotificationClicked). With no web view yet (null) the click is dropped; a target that
 // gives no URL is dropped with a "[notifications]" line.
 void openNotificationTarget(WebViewController* activeController, const std::string& baseUrl,
                             const std::optional<std::string>& target);

@@ -15,8 +15,11 @@ namespace tolva {
 class NotificationsPlugin {
  public:
   // Receives the payload of a notification the user clicked (none when the
-  // notification was shown without one).
-  using ActivationHandler = std::function<void(const std::optional<std::string>& payload)>;
+  // notification was shown without one) and the activation token that the
+  // notification service gave with the click, empty when it gave none (the
+  // window needs one to come forward on Wayland).
+  using ActivationHandler =
+      std::function<void(const std::optional<std::string>& payload, const std::string& activationToken)>;
 
   virtual ~NotificationsPlugin() = default;
 

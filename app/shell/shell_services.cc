@@ -46,7 +46,9 @@ ShellServices::ShellServices(ServerConfig& config, ThemeController& theme, McpEn
       find_([this](const std::string& tabId) { return host_ ? host_->controllerFor(tabId) : nullptr; }) {
   if (platform_.notifications) {
     notificationPresenter_ = std::make_unique<LocalNotificationPresenter>(
-        [this](const std::optional<std::string>& target) { openNotificationTarget(target); },
+        [this](const std::optional<std::string>& target, const std::string& activationToken) {
+          onNotificationClicked(target, activationToken);
+        },
         *platform_.notifications);
   }
 
@@ -234,6 +236,12 @@ void ShellServices::openFind() { find_.open(tabs_.activeTab()->id); }
 
 void ShellServices::reloadTab(const std::string& tabId) {
   if (WebViewController* controller = host_ ? host_->controllerFor(tabId) : nullptr) detach(controller->reload());
+}
+
+void ShellServices::onNotificationClicked(const std::optional<std::string>& target,
+                                          const std::string& activationToken) {
+  openNotificationTarget(target);
+  detach(nativeWindow_.show(activationToken));
 }
 
 void ShellServices::onConfigChanged() {

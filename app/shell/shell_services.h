@@ -157,6 +157,10 @@ class ShellServices {
   void openFind();
   // The tab context menu's Reload (its other items are the tab model's).
   void reloadTab(const std::string& tabId);
+  // A click on one of the pages' notifications: its target loads in the
+  // active tab and the window comes forward with the click's activation
+  // token, also when the target is dropped.
+  void onNotificationClicked(const std::optional<std::string>& target, const std::string& activationToken);
 
  private:
   void openHomeTab();

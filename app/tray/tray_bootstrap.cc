@@ -49,7 +49,9 @@ Task<void> TrayBootstrap::swapIcon(bool isLight) {
   if (failure) debugPrint("[tray] theme re-swap failed: " + describeError(failure));
 }
 
-void TrayBootstrap::onTrayIconMouseDown() { detach(service_.window().show()); }
+void TrayBootstrap::onTrayIconMouseDown(const std::string& activationToken) {
+  detach(service_.window().show(activationToken));
+}
 
 void TrayBootstrap::onTrayIconRightMouseDown() { detach(tray_->popUpContextMenu()); }
 

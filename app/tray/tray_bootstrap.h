@@ -29,7 +29,7 @@ class TrayBootstrap : public TrayListener {
   // "[tray] initialize failed: ...".
   Task<void> initialize();
 
-  void onTrayIconMouseDown() override;
+  void onTrayIconMouseDown(const std::string& activationToken) override;
   void onTrayIconRightMouseDown() override;
   void onTrayMenuItemClick(const std::string& key) override;
 

@@ -15,7 +15,9 @@ namespace tolva {
 class TrayListener {
  public:
   virtual ~TrayListener() = default;
-  virtual void onTrayIconMouseDown() = 0;
+  // `activationToken` is the one the tray host gave for this click, empty
+  // when it gave none; the window needs one to come forward on Wayland.
+  virtual void onTrayIconMouseDown(const std::string& activationToken) = 0;
   virtual void onTrayIconRightMouseDown() = 0;
   virtual void onTrayMenuItemClick(const std::string& key) = 0;
 };

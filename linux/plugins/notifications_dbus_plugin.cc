@@ -86,6 +86,7 @@ DbusNotificationsPlugin::~DbusNotificationsPlugin() {
   if (connection_) {
     if (actionSubscription_) g_dbus_connection_signal_unsubscribe(connection_, actionSubscription_);
     if (closedSubscription_) g_dbus_connection_signal_unsubscribe(connection_, closedSubscription_);
+    if (tokenSubscription_) g_dbus_connection_signal_unsubscribe(connection_, tokenSubscription_);
     g_object_unref(connection_);
   }
 }
@@ -119,6 +120,8 @@ Task<void> DbusNotificationsPlugin::ensureListening() {
   closedSubscription_ = g_dbus_connection_signal_subscribe(bus, kBusName, kInterface, "NotificationClosed",
                                                            kObjectPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal,
                                                            this, nullptr);
+  tokenSubscription_ = g_dbus_connection_signal_subscribe(bus, kBusName, kInterface, "ActivationToken", kObjectPath,
+                                                          nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
 }
 
 Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
@@ -189,8 +192,8 @@ Task<void> DbusNotificationsPlugin::show(int id, const std::string& title, const
   Task<uint32_t> shown = notify(title, body, {}, "Open");
   uint32_t serverId = co_await shown;
   if (!alive) co_return;
-  clickActions_[serverId] = [this, payload] {
-    if (onActivated_) onActivated_(payload);
+  clickActions_[serverId] = [this, payload](const std::string& activationToken) {
+    if (onActivated_) onActivated_(payload, activationToken);
   };
 }
 
@@ -202,7 +205,7 @@ Task<void> DbusNotificationsPlugin::showWithAction(const std::string& title, con
   Task<uint32_t> shown = notify(title, body, {}, "Open");
   uint32_t serverId = co_await shown;
   if (!alive) co_return;
-  clickActions_[serverId] = std::move(onClicked);
+  clickActions_[serverId] = [onClicked = std::move(onClicked)](const std::string&) { onClicked(); };
 }
 
 Task<void> DbusNotificationsPlugin::showWithButtons(const std::string& title, const std::string& body,
@@ -242,16 +245,24 @@ void DbusNotificationsPlugin::onSignal(const char* member, GVariant* parameters)
     guint32 serverId = 0;
     const gchar* action = nullptr;
     g_variant_get(parameters, "(u&s)", &serverId, &action);
+    // A token belongs to the one action report that follows it.
+    auto token = activationTokens_.extract(serverId);
     if (runButtonAction(serverId, action)) return;
     auto found = clickActions_.find(serverId);
     if (found == clickActions_.end() || g_strcmp0(action, "default") != 0) return;
     auto onClick = found->second;  // a copy: the action may show or close notifications
-    onClick();
+    onClick(token ? token.mapped() : std::string());
+  } else if (g_strcmp0(member, "ActivationToken") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+    guint32 serverId = 0;
+    const gchar* token = nullptr;
+    g_variant_get(parameters, "(u&s)", &serverId, &token);
+    if (clickActions_.count(serverId)) activationTokens_[serverId] = token;
   } else if (g_strcmp0(member, "NotificationClosed") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
     guint32 serverId = 0, reason = 0;
     g_variant_get(parameters, "(uu)", &serverId, &reason);
     clickActions_.erase(serverId);
     buttonActions_.erase(serverId);
+    activationTokens_.erase(serverId);
   }
 }
 

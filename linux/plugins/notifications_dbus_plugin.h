@@ -2,7 +2,9 @@
 // Desktop notifications over org.freedesktop.Notifications. Each Notify
 // carries a "default" action; when the daemon reports that action for one
 // of our notifications, the payload given at show time goes to the
-// activation handler. Closed notifications are forgotten.
+// activation handler, with the activation token that a daemon may send
+// just before (the ActivationToken signal of version 1.2 of the
+// specification). Closed notifications are forgotten.
 
 #include <gio/gio.h>
 
@@ -55,14 +57,19 @@ class DbusNotificationsPlugin : public NotificationsPlugin {
   GDBusConnection* connection_ = nullptr;
   guint actionSubscription_ = 0;
   guint closedSubscription_ = 0;
+  guint tokenSubscription_ = 0;
   bool bodyMarkup_ = false;
   bool capabilitiesKnown_ = false;
   bool loggedUnavailable_ = false;
   ActivationHandler onActivated_;
-  // Daemon-assigned notification id -> what a click on it does.
-  std::map<uint32_t, std::function<void()>> clickActions_;
   // Daemon-assigned id -> the actions of its buttons, in order.
   std::map<uint32_t, std::vector<std::function<void()>>> buttonActions_;
+  // Daemon-assigned notification id -> what a click on it does, given the
+  // click's activation token.
+  std::map<uint32_t, std::function<void(const std::string& activationToken)>> clickActions_;
+  // Daemon-assigned notification id -> the token of the click that the
+  // daemon is about to report.
+  std::map<uint32_t, std::string> activationTokens_;
   // Lets callbacks that outlive the plug-in see that it is gone.
   Lifetime lifetime_;
 };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "core/debug_log.h"
 
@@ -41,6 +42,7 @@ constexpr const char* kItemIntrospection = R"xml(<node>
   <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
   <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
   <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+  <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
   <signal name="NewTitle"/>
   <signal name="NewIcon"/>
   <signal name="NewAttentionIcon"/>
@@ -290,11 +292,21 @@ void StatusNotifierTrayPlugin::registerWithWatcher() {
       this);
 }
 
-void StatusNotifierTrayPlugin::onItemMethodCall(const gchar* methodName, GDBusMethodInvocation* invocation) {
+void StatusNotifierTrayPlugin::onItemMethodCall(const gchar* methodName, GVariant* parameters,
+                                                GDBusMethodInvocation* invocation) {
   // Answer first: the action may quit the program.
   g_dbus_method_invocation_return_value(invocation, nullptr);
+  // A host that can (KDE Plasma's, on Wayland) hands an activation token
+  // for the click just before it calls Activate; the window needs one to
+  // take the focus there. GDBus has checked the signature already.
+  if (g_strcmp0(methodName, "ProvideXdgActivationToken") == 0) {
+    const gchar* token = nullptr;
+    g_variant_get(parameters, "(&s)", &token);
+    activationToken_ = token;
+    return;
+  }
   if (!listener_) return;
-  if (g_strcmp0(methodName, "Activate") == 0) listener_->onTrayIconMouseDown();
+  if (g_strcmp0(methodName, "Activate") == 0) listener_->onTrayIconMouseDown(std::exchange(activationToken_, {}));
   else if (g_strcmp0(methodName, "ContextMenu") == 0) listener_->onTrayIconRightMouseDown();
   // SecondaryActivate (a middle click) and Scroll have no meaning here.
 }
@@ -321,9 +333,9 @@ GVariant* StatusNotifierTrayPlugin::itemProperty(const gchar* name) {
 }
 
 void StatusNotifierTrayPlugin::handleMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                                const gchar* methodName, GVariant*,
+                                                const gchar* methodName, GVariant* parameters,
                                                 GDBusMethodInvocation* invocation, gpointer self) {
-  static_cast<StatusNotifierTrayPlugin*>(self)->onItemMethodCall(methodName, invocation);
+  static_cast<StatusNotifierTrayPlugin*>(self)->onItemMethodCall(methodName, parameters, invocation);
 }
 
 GVariant* StatusNotifierTrayPlugin::handleGetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,

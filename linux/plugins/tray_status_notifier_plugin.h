@@ -65,7 +65,7 @@ class StatusNotifierTrayPlugin : public TrayPlugin {
   void onWatcherAppeared();
   void onWatcherVanished();
   void logOnce(bool& logged, const std::string& line);
-  void onItemMethodCall(const gchar* methodName, GDBusMethodInvocation* invocation);
+  void onItemMethodCall(const gchar* methodName, GVariant* parameters, GDBusMethodInvocation* invocation);
   GVariant* itemProperty(const gchar* name);
 
   static void handleMethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* methodName,
@@ -85,6 +85,9 @@ class StatusNotifierTrayPlugin : public TrayPlugin {
   bool loggedNoBus_ = false;
   bool loggedNoWatcher_ = false;
   TrayListener* listener_ = nullptr;
+  // What the host gave through ProvideXdgActivationToken, for the next
+  // Activate; empty when it gave nothing since.
+  std::string activationToken_;
   std::vector<TrayIconPixmap> icon_;
   // The same icon by name, for hosts that look icons up in a folder.
   std::string iconName_;

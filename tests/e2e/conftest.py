@@ -10,8 +10,11 @@ Each test gets
   * `launch`: starts the client on that bus with that profile and gives a
     `Client` handle that reads its standard output line by line.
 
-Each test process (one per pytest-xdist worker) has its own X server, so
-tests that run at the same time never share a screen, focus or pointer.
+Each test process (one per pytest-xdist worker) has its own display, so
+tests that run at the same time never share a screen, focus or pointer: an
+X server (Xvfb), or with TOLVA_E2E_DISPLAY=wayland a headless weston. On
+Wayland only the tests marked `wayland` run; the others are deselected
+(they read pixels or type through the X test extension).
 """
 
 import http.server
@@ -29,6 +32,9 @@ import urllib.parse
 from pathlib import Path
 
 import pytest
+
+import desktop
+import wayland
 
 HERE = Path(__file__).resolve().parent
 SOURCE_DIR = Path(os.environ.get("TOLVA_SOURCE_DIR", HERE.parent.parent))
@@ -276,7 +282,7 @@ def client_env(profile, bus, extra=None):
         "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1",
         "WEBKIT_DISABLE_DMABUF_RENDERER": "1",
         "LIBGL_ALWAYS_SOFTWARE": "1",
-        "GDK_BACKEND": "x11",
+        "GDK_BACKEND": desktop.BACKEND,
         "NO_AT_BRIDGE": "1",
         "GTK_A11Y": "none",
         "GSETTINGS_BACKEND": "memory",
@@ -291,9 +297,29 @@ def client_env(profile, bus, extra=None):
     return env
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "wayland: the test runs on Wayland too (TOLVA_E2E_DISPLAY=wayland)")
+
+
+def pytest_collection_modifyitems(config, items):
+    if desktop.BACKEND != "wayland":
+        return
+    deselected = [item for item in items if item.get_closest_marker("wayland") is None]
+    if deselected:
+        config.hook.pytest_deselected(items=deselected)
+        items[:] = [item for item in items if item.get_closest_marker("wayland") is not None]
+
+
 @pytest.fixture(scope="session", autouse=True)
 def private_display():
-    """Starts this process's own X server and points DISPLAY at it."""
+    """Starts this process's own display server and points the clients at it."""
+    if desktop.BACKEND == "wayland":
+        yield from private_wayland_display()
+    else:
+        yield from private_x_display()
+
+
+def private_x_display():
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -314,6 +340,23 @@ def private_display():
         os.environ["DISPLAY"] = previous
     process.terminate()
     process.wait(timeout=10)
+
+
+def private_wayland_display():
+    # The clients get no X display at all, so nothing can fall back to X11.
+    previous = {name: os.environ.pop(name, None) for name in ("DISPLAY", "WAYLAND_DISPLAY")}
+    runtime_dir = Path(tempfile.mkdtemp(prefix="tolva-e2e-weston-"))
+    process, socket = wayland.start_compositor(runtime_dir, BUILD_DIR / "tests" / "e2e" / "close_toplevels.so")
+    # An absolute path: each test gives the client its own XDG_RUNTIME_DIR.
+    os.environ["WAYLAND_DISPLAY"] = socket
+    yield socket
+    del os.environ["WAYLAND_DISPLAY"]
+    for name, value in previous.items():
+        if value is not None:
+            os.environ[name] = value
+    process.terminate()
+    process.wait(timeout=10)
+    shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
 @pytest.fixture

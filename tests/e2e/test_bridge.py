@@ -5,6 +5,8 @@ import json
 import stat
 from pathlib import Path
 
+import pytest
+
 
 TOKEN = "tk_live_abcdefghijklmnop_secret"
 
@@ -42,6 +44,7 @@ def mode(path):
     return stat.S_IMODE(path.stat().st_mode)
 
 
+@pytest.mark.wayland
 def test_install_status_and_remove_edit_the_agent_configs(server, profile, launch):
     code_path = profile.home / ".claude.json"
     original = {"numStartups": 4, "mcpServers": {"other": {"type": "stdio", "command": "x"}}, "theme": "dark"}

@@ -18,7 +18,7 @@ import pytest
 from gi.repository import Gio, GLib
 
 from conftest import TRAY_WATCHER, wait_until
-import x11
+import desktop
 
 PYTHON = "/usr/bin/python3"
 NOTIFICATIONS = ("org.freedesktop.Notifications", "/org/freedesktop/Notifications")
@@ -193,10 +193,32 @@ def test_notification_reaches_the_daemon_and_its_click_opens_the_target(server, 
     server.wait_for_request(r"^/specs/x$")
 
 
-def click_genuinely(peer, notification_id):
-    peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
-              GLib.Variant("(sssav)", (NOTIFICATIONS[0], "ActionInvoked", "us",
-                                       [GLib.Variant("u", notification_id), GLib.Variant("s", "default")])))
+def click_genuinely(peer, notification_id, activation_token=None):
+    """Clicks as the daemon; a daemon of version 1.2 of the notification
+    specification sends the click's activation token just before."""
+    def emit(name, value):
+        peer.call(*NOTIFICATIONS, "org.freedesktop.DBus.Mock", "EmitSignal",
+                  GLib.Variant("(sssav)", (NOTIFICATIONS[0], name, "us",
+                                           [GLib.Variant("u", notification_id), GLib.Variant("s", value)])))
+    if activation_token is not None:
+        emit("ActivationToken", activation_token)
+    emit("ActionInvoked", "default")
+
+
+@pytest.mark.wayland
+def test_a_click_brings_the_hidden_window_forward_with_its_target(server, peer, stand_ins, tray_host, launch):
+    stand_ins["notifications"]()
+    server.pages["/specs"] = page_calling({"title": "Spec ready", "target": "/specs/ready"})
+    server.pages["/specs/ready"] = page_reporting("'ready'")
+    client = launch()
+    server.wait_for_reports(1)
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
+    desktop.close_until_hidden("Tolva AI")
+
+    click_genuinely(peer, 1, activation_token="token-from-the-notification-server")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the click to bring the window back")
+    assert server.wait_for_reports(2)[1] == "ready"
+    assert client.running()
 
 
 def test_a_click_runs_no_script_and_loads_no_file(server, peer, stand_ins, launch):
@@ -272,13 +294,16 @@ def tray(server, peer, stand_ins, launch):
                                     GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))")
     menu = {props["label"]: item_id for item_id, props, _ in children}
     server.wait_for_request(r"^/specs$")
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
 
     def click(label):
         peer.call(service, menu_path, MENU_INTERFACE, "Event",
                   GLib.Variant("(isvu)", (menu[label], "clicked", GLib.Variant("s", ""), 0)))
 
     def activate():
+        # As KDE Plasma's host does, with the click's activation token first.
+        peer.call(service, ITEM_PATH, ITEM_INTERFACE, "ProvideXdgActivationToken",
+                  GLib.Variant("(s)", ("token-from-the-tray-host",)))
         peer.call(service, ITEM_PATH, ITEM_INTERFACE, "Activate", GLib.Variant("(ii)", (0, 0)))
 
     return {"client": client, "menu": menu, "labels": [props["label"] for _, props, _ in children],
@@ -293,10 +318,11 @@ def test_tray_menu_lists_three_entries_and_quit_ends_the_program(tray):
     assert client.process.returncode == 0
 
 
+@pytest.mark.wayland
 def test_tray_activate_shows_the_hidden_window_and_mcp_opens_the_setup_page(server, tray):
-    x11.close_until_hidden("Tolva AI")
+    desktop.close_until_hidden("Tolva AI")
     tray["activate"]()
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to come back")
 
     # The log writes URLs without their fragment, so the page reports it.
     server.pages["/settings/integrations"] = page_reporting("location.hash")

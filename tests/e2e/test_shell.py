@@ -7,6 +7,7 @@ import subprocess
 import pytest
 
 from conftest import BINARY, client_env, wait_until
+import desktop
 import x11
 
 LINK = "tolva://specs/abc?x=1#top"
@@ -89,14 +90,15 @@ def close_to(colour, expected, tolerance=3):
 
 # --- tolva: links ----------------------------------------------------------
 
+@pytest.mark.wayland
 def test_link_from_a_second_start_opens_in_the_running_window(server, profile, bus, tray_host, launch):
     server.pages["/specs/abc"] = page(title="abc")
     client = launch()
     server.wait_for_request(r"^/specs$")
     client.wait_for_line(r"^\[deeplink\] getInitialLink => null$")
     # A window closed to the tray only hides; the link brings it back.
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
-    x11.close_until_hidden("Tolva AI")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
+    desktop.close_until_hidden("Tolva AI")
 
     second = subprocess.run([BINARY, LINK], env=client_env(profile, bus), timeout=30, capture_output=True)
     assert second.returncode == 0, second.stdout + second.stderr
@@ -105,7 +107,7 @@ def test_link_from_a_second_start_opens_in_the_running_window(server, profile, b
     client.wait_for_line(rf"^\[deeplink\] resolve\({LINK_RE}, base={server.base}\) => {server.base}/specs/abc\?x=1#top$")
     # The log writes URLs without query and fragment.
     client.wait_for_line(rf"^\[wv\] loadStop: {server.base}/specs/abc$")
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come to the front")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to come to the front")
     assert client.running()
 
 
@@ -140,6 +142,7 @@ def test_forwarded_links_resolve_under_the_base(server, profile, bus, launch):
     assert client.running()
 
 
+@pytest.mark.wayland
 def test_launch_link_loads_once_the_tab_exists(server, launch):
     server.pages["/specs/abc"] = page(title="abc")
     client = launch(LINK)

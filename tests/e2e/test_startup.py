@@ -2,10 +2,13 @@
 
 import subprocess
 
+import pytest
+
 from conftest import BINARY, client_env, wait_until
-import x11
+import desktop
 
 
+@pytest.mark.wayland
 def test_loads_home_page_and_logs_diagnostics(server, launch):
     other = f"http://localhost:{server.port}"
     server.pages["/specs"] = f"""<!doctype html><html><head><title>Specs</title></head><body>
@@ -38,17 +41,20 @@ def test_main_frame_http_error_is_logged(server, profile, launch):
     client.wait_for_line(rf"^\[wv\] HTTP 404 \(mainFrame=true\) {server.base}/nowhere/specs$")
 
 
+@pytest.mark.wayland
 def test_close_hides_to_the_tray_and_second_launch_shows_the_same_window(server, profile, bus, tray_host, launch):
     client = launch()
     server.wait_for_request(r"^/specs$")
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to appear")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to appear")
 
-    x11.close_until_hidden("Tolva AI")
+    desktop.close_until_hidden("Tolva AI")
     assert client.running(), "closing the window must not end the program"
 
-    second = subprocess.run([BINARY], env=client_env(profile, bus), timeout=30, capture_output=True)
+    # A launcher on Wayland hands the second start an activation token.
+    launched = client_env(profile, bus, {"XDG_ACTIVATION_TOKEN": "token-from-the-launcher"})
+    second = subprocess.run([BINARY], env=launched, timeout=30, capture_output=True)
     assert second.returncode == 0
-    wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")
+    wait_until(lambda: desktop.is_mapped("Tolva AI"), message="the window to come back")
     assert client.running()
     # The page was not loaded a second time: the same window came back.
     assert server.requests.count("/specs") == 1

@@ -11,6 +11,7 @@ import threading
 import pytest
 
 from conftest import wait_until
+import desktop
 
 # Prints one JSON line per launcher-entry update seen on the bus.
 WATCHER = r"""
@@ -84,6 +85,7 @@ def close_to(color, expected, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(color, expected))
 
 
+@pytest.mark.wayland
 def test_badge_sums_tabs_and_theme_paints_the_window(server, bus, launch):
     watcher = LauncherWatcher(bus.address)
     try:
@@ -99,9 +101,13 @@ def test_badge_sums_tabs_and_theme_paints_the_window(server, bus, launch):
         assert watcher.updates[0]["uri"] == "application://com.corvane.Tolva.desktop"
         assert watcher.updates[0]["path"].startswith("/com/canonical/unity/launcherentry/")
 
-        display = os.environ["DISPLAY"]
-        before = pixel(display, 700, 24)
-        assert not close_to(before, (0x20, 0x28, 0x30)), before
+        # weston's headless backend draws nothing, so on Wayland the theme is
+        # seen in the bridge's answers only.
+        reads_pixels = desktop.BACKEND == "x11"
+        if reads_pixels:
+            display = os.environ["DISPLAY"]
+            before = pixel(display, 700, 24)
+            assert not close_to(before, (0x20, 0x28, 0x30)), before
 
         server.pages["/go"] = "go"
         reports = server.wait_for_reports(6, timeout=60)
@@ -117,13 +123,14 @@ def test_badge_sums_tabs_and_theme_paints_the_window(server, bus, launch):
 
         # The empty part of the tab strip shows the background the page chose
         # (further left sit the tab chips).
-        try:
-            wait_until(lambda: close_to(pixel(display, 700, 24), (0x20, 0x28, 0x30)),
-                       message="the tab strip to take the page's background")
-        except AssertionError:
-            subprocess.run(["import", "-display", display, "-window", "root", "/tmp/tolva-theme-failure.png"])
-            raise AssertionError(f"pixel (700, 24) is {pixel(display, 700, 24)}, not close to (32, 40, 48); "
-                                 "screen saved to /tmp/tolva-theme-failure.png")
+        if reads_pixels:
+            try:
+                wait_until(lambda: close_to(pixel(display, 700, 24), (0x20, 0x28, 0x30)),
+                           message="the tab strip to take the page's background")
+            except AssertionError:
+                subprocess.run(["import", "-display", display, "-window", "root", "/tmp/tolva-theme-failure.png"])
+                raise AssertionError(f"pixel (700, 24) is {pixel(display, 700, 24)}, not close to (32, 40, 48); "
+                                     "screen saved to /tmp/tolva-theme-failure.png")
         assert client.running()
     finally:
         watcher.close()
@@ -174,8 +181,10 @@ def icon_name(address, owner):
     return bus.stdout
 
 
-@pytest.mark.parametrize("scheme, icon", [(1, "tray_icon_macos_dark"), (2, "tray_icon_macos_light")],
-                         ids=["portal says dark", "portal says light"])
+@pytest.mark.parametrize("scheme, icon", [
+    pytest.param(1, "tray_icon_macos_dark", id="portal says dark", marks=pytest.mark.wayland),
+    pytest.param(2, "tray_icon_macos_light", id="portal says light"),
+])
 def test_tray_icon_follows_the_portal_color_scheme(server, bus, launch, scheme, icon):
     desktop = subprocess.Popen(["/usr/bin/python3", "-c", DESKTOP, bus.address, str(scheme)],
                                stdout=subprocess.PIPE, text=True)

@@ -44,7 +44,9 @@ class FakeNotificationsPlugin : public NotificationsPlugin {
     co_return;
   }
 
-  void click(const std::optional<std::string>& payload) { handler(payload); }
+  void click(const std::optional<std::string>& payload, const std::string& activationToken = {}) {
+    handler(payload, activationToken);
+  }
 
   struct ShownWithButtons {
     std::string title;

@@ -59,23 +59,24 @@ TEST(LocalNotificationPresenter, ConcurrentNotificationsTakeIdentifiersInCallOrd
   EXPECT_EQ(plugin.shown[1].id, 1);
 }
 
-TEST(LocalNotificationPresenter, ClickHandsThePayloadToTheActivationCallback) {
+TEST(LocalNotificationPresenter, ClickHandsThePayloadAndTokenToTheActivationCallback) {
   FakeNotificationsPlugin plugin;
-  std::vector<std::optional<std::string>> activated;
-  LocalNotificationPresenter presenter([&](const auto& target) { activated.push_back(target); }, plugin);
+  std::vector<std::pair<std::optional<std::string>, std::string>> activated;
+  LocalNotificationPresenter presenter(
+      [&](const auto& target, const std::string& token) { activated.emplace_back(target, token); }, plugin);
   presenter.present({"T", "", "/specs/9"}).result();
-  plugin.click("/specs/9");
+  plugin.click("/specs/9", "token-1");
   plugin.click(std::nullopt);
   ASSERT_EQ(activated.size(), 2u);
-  EXPECT_EQ(activated[0], "/specs/9");
-  EXPECT_EQ(activated[1], std::nullopt);
+  EXPECT_EQ(activated[0], std::make_pair(std::optional<std::string>("/specs/9"), std::string("token-1")));
+  EXPECT_EQ(activated[1], std::make_pair(std::optional<std::string>(), std::string()));
 }
 
 TEST(LocalNotificationPresenter, ClicksAfterThePresenterIsGoneAreDropped) {
   FakeNotificationsPlugin plugin;
   int activated = 0;
   {
-    LocalNotificationPresenter presenter([&](const auto&) { ++activated; }, plugin);
+    LocalNotificationPresenter presenter([&](const auto&, const auto&) { ++activated; }, plugin);
     presenter.present({"T", "", "/x"}).result();
   }
   plugin.click("/x");

@@ -118,26 +118,30 @@ TEST_F(ShellServicesTest, StartLoadsTheHomeTabBeforeTheDesktopServices) {
   EXPECT_EQ(webViews.views[0]->params.initialUrl, "https://app.tolva.ai/specs");
 }
 
-TEST_F(ShellServicesTest, NotificationClicksLoadTheTargetInTheActiveTab) {
+TEST_F(ShellServicesTest, NotificationClicksLoadTheTargetInTheActiveTabAndBringTheWindowForward) {
   start();
   shell->tabs().addTabWithUrl("https://app.tolva.ai/specs/7");
   shell->tabs().activate("tab-0");
   ASSERT_EQ(notifications->initializeCalls, 1);
 
-  notifications->click("/specs/42");
+  notifications->click("/specs/42", "wayland-token");
   notifications->click("https://elsewhere.example/page");
+  // Clicks whose target gives nothing to load still bring the window.
   notifications->click(std::string());
-  notifications->click(std::nullopt);
+  notifications->click(std::nullopt, "other-token");
+  notifications->click("javascript:alert(1)");
   EXPECT_EQ(controllerOf("tab-0").loads,
             (std::vector<std::string>{"https://app.tolva.ai/specs/42", "https://elsewhere.example/page"}));
   EXPECT_TRUE(controllerOf("tab-1").loads.empty());
-  EXPECT_TRUE(runnerCalls.empty()) << "a click does not raise the window";
+  EXPECT_EQ(runnerCalls, (std::vector<std::string>{R"(show {"activationToken":"wayland-token"})", "show", "show",
+                                                   R"(show {"activationToken":"other-token"})", "show"}));
 }
 
-TEST_F(ShellServicesTest, NotificationClicksWithoutAWebViewAreDropped) {
+TEST_F(ShellServicesTest, NotificationClicksWithoutAWebViewOnlyBringTheWindowForward) {
   start(/*withWebViews=*/false);
-  notifications->click("/specs/42");
+  notifications->click("/specs/42", "token");
   EXPECT_EQ(shell->tabs().tabs().size(), 1u);
+  EXPECT_EQ(runnerCalls, (std::vector<std::string>{R"(show {"activationToken":"token"})"}));
 }
 
 TEST_F(ShellServicesTest, TheMcpSurfaceOpensInTheActiveTabAndRaisesTheWindow) {

@@ -6,6 +6,7 @@
 
 #include "channels/in_process_messenger.h"
 #include "channels/method_channel.h"
+#include "core/json.h"
 
 namespace tolva {
 namespace {
@@ -52,7 +53,7 @@ struct Runner {
 
   Runner() {
     window.setMethodCallHandler([this](const MethodCall& call) {
-      windowCalls.push_back(call.method);
+      windowCalls.push_back(call.method + (call.arguments.isNull() ? "" : " " + encodeJson(call.arguments)));
       return MethodReply::success();
     });
   }
@@ -187,7 +188,7 @@ TEST(TrayBootstrap, TrayEventsReachTheWindowTheMenuAndTheService) {
   Fixture f;
   f.initializeAndCaptureLog();
   ASSERT_NE(f.tray.listener, nullptr);
-  f.tray.listener->onTrayIconMouseDown();
+  f.tray.listener->onTrayIconMouseDown("");
   EXPECT_EQ(f.runner.windowCalls, std::vector<std::string>{"show"});
   f.tray.listener->onTrayIconRightMouseDown();
   EXPECT_EQ(f.tray.popUps, 1);
@@ -195,6 +196,13 @@ TEST(TrayBootstrap, TrayEventsReachTheWindowTheMenuAndTheService) {
   EXPECT_EQ(f.mcpOpened, 1);
   f.tray.listener->onTrayMenuItemClick("quit");
   EXPECT_EQ(f.runner.windowCalls, (std::vector<std::string>{"show", "quit"}));
+}
+
+TEST(TrayBootstrap, AnActivationWithTheHostsTokenShowsTheWindowWithIt) {
+  Fixture f;
+  f.initializeAndCaptureLog();
+  f.tray.listener->onTrayIconMouseDown("kwin-token-7");
+  EXPECT_EQ(f.runner.windowCalls, std::vector<std::string>{R"(show {"activationToken":"kwin-token-7"})"});
 }
 
 TEST(TrayService, MenuKeysDispatchAndUnknownKeysDoNothing) {

@@ -96,7 +96,12 @@ struct WithDaemon : ::testing::Test {
   PrivateSessionBus bus;
   DbusNotificationsPlugin plugin{bus.address()};
   std::vector<std::optional<std::string>> activated;
-  LocalNotificationPresenter presenter{[this](const auto& target) { activated.push_back(target); }, plugin};
+  std::vector<std::string> tokens;
+  LocalNotificationPresenter presenter{[this](const auto& target, const std::string& token) {
+                                         activated.push_back(target);
+                                         tokens.push_back(token);
+                                       },
+                                       plugin};
 
   void SetUp() override {
     bus.spawn({"/usr/bin/python3", "-m", "dbusmock", "--session", "--template", "notification_daemon"});
@@ -142,6 +147,32 @@ TEST_F(WithDaemon, DefaultActionHandsBackThatNotificationsPayload) {
   daemonEmits(bus, "ActionInvoked", g_variant_new("(us)", 1u, "default"));
   runFor(std::chrono::milliseconds(300));
   EXPECT_EQ(activated.size(), 2u);
+}
+
+TEST_F(WithDaemon, TheActivationTokenSentBeforeAClickGoesWithThatClickOnly) {
+  present({"one", "", "/specs/1"});  // 1
+  present({"two", "", "/specs/2"});  // 2
+  auto clicked = [&](std::size_t count) { return runUntil([&] { return activated.size() == count; }); };
+
+  daemonEmits(bus, "ActivationToken", g_variant_new("(us)", 1u, "token-for-1"));
+  daemonEmits(bus, "ActionInvoked", g_variant_new("(us)", 1u, "default"));
+  ASSERT_TRUE(clicked(1));
+  daemonEmits(bus, "ActionInvoked", g_variant_new("(us)", 1u, "default"));  // a daemon without tokens
+  ASSERT_TRUE(clicked(2));
+  // A token is used by the one report that follows it, whatever its action.
+  daemonEmits(bus, "ActivationToken", g_variant_new("(us)", 2u, "token-for-snooze"));
+  daemonEmits(bus, "ActionInvoked", g_variant_new("(us)", 2u, "snooze"));
+  daemonEmits(bus, "ActionInvoked", g_variant_new("(us)", 2u, "default"));
+  ASSERT_TRUE(clicked(3));
+  // Another peer cannot hand a token in the daemon's name.
+  g_dbus_connection_emit_signal(bus.connection(), nullptr, kPath, "org.freedesktop.Notifications", "ActivationToken",
+                                g_variant_new("(us)", 2u, "forged"), nullptr);
+  g_dbus_connection_flush_sync(bus.connection(), nullptr, nullptr);
+  daemonEmits(bus, "ActionInvoked", g_variant_new("(us)", 2u, "default"));
+  ASSERT_TRUE(clicked(4));
+
+  EXPECT_EQ(activated, (std::vector<std::optional<std::string>>{"/specs/1", "/specs/1", "/specs/2", "/specs/2"}));
+  EXPECT_EQ(tokens, (std::vector<std::string>{"token-for-1", "", "", ""}));
 }
 
 TEST_F(WithDaemon, ClicksFakedByAnotherPeerAreIgnored) {

@@ -68,7 +68,9 @@ class StandInWatcher {
 
 class RecordingListener : public TrayListener {
  public:
-  void onTrayIconMouseDown() override { events.push_back("left"); }
+  void onTrayIconMouseDown(const std::string& activationToken) override {
+    events.push_back(activationToken.empty() ? "left" : "left with " + activationToken);
+  }
   void onTrayIconRightMouseDown() override { events.push_back("right"); }
   void onTrayMenuItemClick(const std::string& key) override { events.push_back("click " + key); }
   std::vector<std::string> events;
@@ -192,7 +194,11 @@ TEST_F(TrayOnBus, HostRequestsBecomeTrayEvents) {
   call("/MenuBar", "com.canonical.dbusmenu", "Event", g_variant_new("(isvu)", 3, "clicked", g_variant_new_int32(0), 0u));
   call("/MenuBar", "com.canonical.dbusmenu", "Event", g_variant_new("(isvu)", 1, "hovered", g_variant_new_int32(0), 0u));
   call("/MenuBar", "com.canonical.dbusmenu", "Event", g_variant_new("(isvu)", 42, "clicked", g_variant_new_int32(0), 0u));
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"left", "right", "click quit"}));
+  // A host's token goes with the next activation only.
+  call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "ProvideXdgActivationToken", g_variant_new("(s)", "tok"));
+  call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 10));
+  call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 10));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"left", "right", "click quit", "left with tok", "left"}));
 }
 
 TEST_F(TrayOnBus, TheIconTravelsAsArgbPixmaps) {
