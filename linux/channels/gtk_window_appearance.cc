@@ -62,10 +62,10 @@ void GtkWindowAppearance::setBackground(const RgbColor& color) {
   if (!provider_) {
     provider_ = gtk_css_provider_new();
     providerDisplay_ = GDK_DISPLAY(g_object_ref(gtk_widget_get_display(window)));
-    // Above the application's own theme rules, so the window's colour is the
-    // one the runner chose even where the library also styles windows.
+    // The library styles only its own widgets and windows, so this rule is
+    // the only one on the main window at the application's priority.
     gtk_style_context_add_provider_for_display(providerDisplay_, GTK_STYLE_PROVIDER(provider_),
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
   GdkRGBA rgba{float(paintable(color.red)), float(paintable(color.green)), float(paintable(color.blue)),
                float(paintable(color.alpha))};
