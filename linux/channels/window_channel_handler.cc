@@ -1,14 +1,20 @@
-#include "window_channel.h"
+#include "channels/window_channel_handler.h"
+
+#include "tray/native_window_controller.h"
 
 namespace tolva {
 
-WindowChannel::WindowChannel(BinaryMessenger& messenger, Gtk::Application& application, Gtk::Window& window,
-                             WindowDrag& drag)
-    : channel_(messenger, "tolva/window"), application_(application), window_(&window), drag_(drag) {
+WindowChannelHandler::WindowChannelHandler(BinaryMessenger& messenger, Gtk::Application& application,
+                                           Gtk::Window& window, WindowDrag& drag)
+    : channel_(messenger, kWindowChannel), application_(application), window_(&window), drag_(drag) {}
+
+WindowChannelHandler::~WindowChannelHandler() { channel_.setMethodCallHandler({}); }
+
+void WindowChannelHandler::install() {
   channel_.setMethodCallHandler([this](const MethodCall& call) { return handle(call); });
 }
 
-MethodReply WindowChannel::handle(const MethodCall& call) {
+MethodReply WindowChannelHandler::handle(const MethodCall& call) {
   if (call.method == "show") {
     if (window_) window_->present();
     return MethodReply::success();
