@@ -9,9 +9,10 @@ elseif(TOLVA_VARIANT STREQUAL "sanitize")
   set(TOLVA_BUILD_BENCHMARKS OFF)
   include(${CMAKE_SOURCE_DIR}/tests/sanitize/options.cmake)
   set(sanitizers ${TOLVA_SANITIZE_FLAGS})
-  # -O1 and line tables only: a readable stack in every report, at about
-  # half the build time of the release flags.
-  add_compile_options(${sanitizers} -fno-omit-frame-pointer -O1 -g1)
+  # -Og and line tables only: a readable stack in every report, at about
+  # 40% of the release flags' build time (-O1 took 60%; the tests run a few
+  # seconds longer, which is far less than the build time saved).
+  add_compile_options(${sanitizers} -fno-omit-frame-pointer -Og -g1)
   # The instrumentation misleads g++ 12's flow analysis into "may be used
   # uninitialized" inside libstdc++'s own headers (std::regex, std::function);
   # the main build keeps that warning an error for our code.

@@ -58,7 +58,8 @@ MainWindow::MainWindow(Gtk::Application& application, std::shared_ptr<AppLinksPl
   drag_.watch(*this);
   // The four channels, in this order, before the library starts using them.
   BinaryMessenger& runner = messengers_.runnerSide();
-  windowChannel_ = std::make_unique<WindowChannel>(runner, application, *this, drag_);
+  windowChannel_ = std::make_unique<WindowChannelHandler>(runner, application, *this, drag_);
+  windowChannel_->install();
   GDBusConnection* bus = application.get_dbus_connection() ? application.get_dbus_connection()->gobj() : nullptr;
   dockBadgeChannel_ = std::make_unique<DockBadgeChannelHandler>(runner, std::make_unique<UnityLauncherEntry>(bus));
   dockBadgeChannel_->install();

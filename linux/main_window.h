@@ -13,9 +13,9 @@
 #include "channels/in_process_messenger.h"
 #include "channels/system_theme_channel_handler.h"
 #include "channels/theme_channel_handler.h"
+#include "channels/window_channel_handler.h"
 #include "gtk/app_main.h"
 #include "gtk/plugin_registry.h"
-#include "window_channel.h"
 #include "window_drag.h"
 #include "window_geometry_memory.h"
 
@@ -36,7 +36,7 @@ class MainWindow : public Gtk::ApplicationWindow {
   Gtk::Box content_;
   WindowDrag drag_;
   WindowGeometryMemory geometry_{*this};
-  std::unique_ptr<WindowChannel> windowChannel_;
+  std::unique_ptr<WindowChannelHandler> windowChannel_;
   std::unique_ptr<DockBadgeChannelHandler> dockBadgeChannel_;
   std::unique_ptr<ThemeChannelHandler> themeChannel_;
   std::unique_ptr<SystemThemeChannelHandler> systemThemeChannel_;

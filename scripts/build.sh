@@ -16,15 +16,24 @@ if [[ "${1:-}" == "--all" ]]; then
   shift
 fi
 
+# configure_and_build DIR [CMAKE_ARGS...] [-- TARGETS...]
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
-  ninja -C "$dir"
+  local args=() targets=()
+  while [[ $# -gt 0 && "$1" != "--" ]]; do args+=("$1"); shift; done
+  [[ $# -gt 0 ]] && shift
+  targets=("$@")
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" > /dev/null
+  ninja -C "$dir" "${targets[@]}"
 }
 
 configure_and_build "$build_dir" "$@"
 if [[ $all -eq 1 ]]; then
-  configure_and_build "$build_dir/sanitize" -DTOLVA_VARIANT=sanitize "$@"
+  # Each variant builds only what its tests run: the sanitize variant its
+  # two test programs (not the program itself), the fuzz variant the core
+  # and the fuzz targets (all it has).
+  configure_and_build "$build_dir/sanitize" -DTOLVA_VARIANT=sanitize "$@" \
+    -- tolva_unit_tests tolva_widget_tests
   configure_and_build "$build_dir/fuzz" -DTOLVA_VARIANT=fuzz -DCMAKE_CXX_COMPILER=clang++ "$@"
 fi

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/loose_values.h"
 #include "core/task.h"
 #include "core/value.h"
 
@@ -71,9 +70,6 @@ class BridgeDispatcher {
 
   // {"ok": false, "error": message}, in that order.
   static ValueMap _err(const std::string& message);
-  // The loose readings of page values every handler uses (core/loose_values.h).
-  static std::optional<bool> _asBool(const Value& value) { return looseBool(value); }
-  static std::optional<int64_t> _asInt(const Value& value) { return looseInt(value); }
   static ValueMap _resultToJson(const ConfigWriteResult& result, const std::string& handlerName);
 
  private:

@@ -3,6 +3,7 @@
 // sees the file as the previous one left it.
 
 #include "bridge/bridge_dispatcher.h"
+#include "core/loose_values.h"
 #include "mcp/mcp_installer.h"
 
 namespace tolva {
@@ -54,7 +55,7 @@ ValueMap BridgeDispatcher::_installMcp(const ValueMap& arguments) {
   std::optional<McpTarget> target = parseMcpTarget(targetText);
   if (!target) return _err("installMcp: unknown \"target\": " + *targetText);
   std::optional<std::string> serverBase = textOf(arguments.get("serverBase"));
-  bool force = _asBool(arguments.get("force")).value_or(false);
+  bool force = looseBool(arguments.get("force")).value_or(false);
   return _resultToJson(_mcpInstaller().install(*target, force, serverBase, *token), "installMcp");
 }
 
@@ -62,7 +63,7 @@ ValueMap BridgeDispatcher::_removeMcp(const ValueMap& arguments) {
   std::optional<std::string> targetText = textOf(arguments.get("target"));
   std::optional<McpTarget> target = parseMcpTarget(targetText);
   if (!target) return _err("removeMcp: unknown \"target\": " + *targetText);
-  bool force = _asBool(arguments.get("force")).value_or(false);
+  bool force = looseBool(arguments.get("force")).value_or(false);
   return _resultToJson(_mcpInstaller().remove(*target, force), "removeMcp");
 }
 

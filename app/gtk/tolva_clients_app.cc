@@ -1,6 +1,5 @@
 #include "gtk/tolva_clients_app.h"
 
-#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
 #include "theme/gtk/theme_css.h"
@@ -28,10 +27,8 @@ TolvaClientsApp::~TolvaClientsApp() {
   if (page_) contentArea_.remove(*page_);
 }
 
-void TolvaClientsApp::applyTheme() {
-  bool dark = theme_.mode() == ThemeMode::dark;
-  window_.get_settings()->property_gtk_application_prefer_dark_theme() = dark;
-  css_->load_from_data(themeCss(themeData(dark ? ThemeMode::dark : ThemeMode::light)));
-}
+// Restyles the library's widgets only; the window's dark variant and
+// background are the runner's, asked for over the theme channel.
+void TolvaClientsApp::applyTheme() { css_->load_from_data(themeCss(themeData(theme_.mode()))); }
 
 }  // namespace tolva

@@ -1,6 +1,6 @@
 #pragma once
 // TolvaClientsApp: the application root. It owns the theme controller,
-// restyles the whole application from it, and shows the web shell page.
+// restyles the library's widgets from it, and shows the web shell page.
 
 #include <gtkmm/box.h>
 #include <gtkmm/cssprovider.h>

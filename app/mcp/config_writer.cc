@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/text.h"
+#include "mcp/config_writer_internal.h"
 
 namespace tolva {
 

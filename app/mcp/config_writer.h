@@ -94,10 +94,4 @@ class ConfigWriter {
   Clock clock_;
 };
 
-// Entry readers, exposed for tests.
-std::optional<std::string> _stripBearer(const Value& value);
-std::optional<std::string> _extractToken(const Value& entry);
-std::optional<std::string> _extractUrl(const Value& entry);
-std::string _prefixOf(const std::string& token);
-
 }  // namespace tolva

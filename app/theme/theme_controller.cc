@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "theme/theme_controller_internal.h"
 
 namespace tolva {
 

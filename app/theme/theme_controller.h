@@ -50,13 +50,4 @@ std::optional<ThemeMode> parseThemeMode(const Value& value);
 // range), since such a value has no nearest channel value.
 std::optional<Color> parseCssColor(const Value& value);
 
-// The steps of parseCssColor, exposed for tests. `text` is already trimmed
-// and lower-cased; `_parseHex` expects the leading "#".
-std::optional<Color> _parseHex(const std::string& text);
-std::optional<Color> _parseRgb(const std::string& text);
-// One functional component: a number, or a percentage of 255.
-std::optional<uint8_t> _parseChannel(const std::string& piece);
-// Like _parseChannel, except that a plain number is a fraction of 255.
-std::optional<uint8_t> _parseAlpha(const std::string& piece);
-
 }  // namespace tolva

@@ -141,22 +141,13 @@ struct WebViewEvents {
 struct WebViewSettings {
   bool javaScriptEnabled = true;
   bool javaScriptCanOpenWindowsAutomatically = true;
-  bool supportMultipleWindows = true;
-  bool incognito = false;
   bool cacheEnabled = true;
   bool domStorageEnabled = true;
   bool databaseEnabled = true;
-  bool thirdPartyCookiesEnabled = true;
   bool mediaPlaybackRequiresUserGesture = true;
   bool allowsBackForwardNavigationGestures = true;
-  bool allowsLinkPreview = true;
-  bool isFraudulentWebsiteWarningEnabled = true;
-  bool upgradeKnownHostsToHttps = true;
   bool isElementFullscreenEnabled = true;
   bool isInspectable = false;
-  bool transparentBackground = false;
-  bool contextMenuEnabled = true;
-  bool supportZoom = true;
   double pageZoom = 1.0;
 };
 

@@ -20,10 +20,8 @@ std::function<bool()> weakWindowExists(GtkWindow* window) {
   });
   g_weak_ref_init(weak.get(), window);
   return [weak] {
-    GObject* object = static_cast<GObject*>(g_weak_ref_get(weak.get()));
-    if (!object) return false;
-    g_object_unref(object);
-    return true;
+    g_autoptr(GObject) object = static_cast<GObject*>(g_weak_ref_get(weak.get()));
+    return object != nullptr;
   };
 }
 
@@ -33,47 +31,39 @@ GtkWindowAppearance::GtkWindowAppearance(GtkWindow* window) {
 }
 
 GtkWindowAppearance::~GtkWindowAppearance() {
-  if (provider_) {
-    gtk_style_context_remove_provider_for_display(providerDisplay_, GTK_STYLE_PROVIDER(provider_));
-    g_object_unref(provider_);
-    g_object_unref(providerDisplay_);
-  }
+  if (provider_)
+    gtk_style_context_remove_provider_for_display(providerDisplay_.get(), GTK_STYLE_PROVIDER(provider_.get()));
   g_weak_ref_clear(&window_);
 }
 
 bool GtkWindowAppearance::exists() const {
-  GObject* window = static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&window_)));
-  if (!window) return false;
-  g_object_unref(window);
-  return true;
+  g_autoptr(GObject) window = static_cast<GObject*>(g_weak_ref_get(const_cast<GWeakRef*>(&window_)));
+  return window != nullptr;
 }
 
 void GtkWindowAppearance::setDark(bool dark) {
-  auto* window = static_cast<GtkWidget*>(g_weak_ref_get(&window_));
+  g_autoptr(GtkWidget) window = static_cast<GtkWidget*>(g_weak_ref_get(&window_));
   if (!window) return;
   g_object_set(gtk_settings_get_for_display(gtk_widget_get_display(window)), "gtk-application-prefer-dark-theme",
                gboolean(dark), nullptr);
-  g_object_unref(window);
 }
 
 void GtkWindowAppearance::setBackground(const RgbColor& color) {
-  auto* window = static_cast<GtkWidget*>(g_weak_ref_get(&window_));
+  g_autoptr(GtkWidget) window = static_cast<GtkWidget*>(g_weak_ref_get(&window_));
   if (!window) return;
   if (!provider_) {
-    provider_ = gtk_css_provider_new();
-    providerDisplay_ = GDK_DISPLAY(g_object_ref(gtk_widget_get_display(window)));
-    // Above the application's own theme rules, so the window's colour is the
-    // one the runner chose even where the library also styles windows.
-    gtk_style_context_add_provider_for_display(providerDisplay_, GTK_STYLE_PROVIDER(provider_),
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    provider_ = adoptGObject(gtk_css_provider_new());
+    providerDisplay_ = retainGObject(gtk_widget_get_display(window));
+    // The library styles only its own widgets and windows, so this rule is
+    // the only one on the main window at the application's priority.
+    gtk_style_context_add_provider_for_display(providerDisplay_.get(), GTK_STYLE_PROVIDER(provider_.get()),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
   GdkRGBA rgba{float(paintable(color.red)), float(paintable(color.green)), float(paintable(color.blue)),
                float(paintable(color.alpha))};
-  char* colorText = gdk_rgba_to_string(&rgba);
+  g_autofree char* colorText = gdk_rgba_to_string(&rgba);
   std::string css = std::string("window.") + kCssClass + " { background-color: " + colorText + "; }";
-  g_free(colorText);
-  gtk_css_provider_load_from_data(provider_, css.c_str(), -1);
-  g_object_unref(window);
+  gtk_css_provider_load_from_data(provider_.get(), css.c_str(), -1);
 }
 
 }  // namespace tolva

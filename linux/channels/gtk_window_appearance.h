@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "channels/window_appearance.h"
+#include "gobject_ptr.h"
 
 namespace tolva {
 
@@ -29,8 +30,8 @@ class GtkWindowAppearance : public WindowAppearance {
 
  private:
   GWeakRef window_;
-  GtkCssProvider* provider_ = nullptr;
-  GdkDisplay* providerDisplay_ = nullptr;
+  GObjectPtr<GtkCssProvider> provider_;
+  GObjectPtr<GdkDisplay> providerDisplay_;
 };
 
 // Whether `window` still exists, asked later without keeping it alive; for

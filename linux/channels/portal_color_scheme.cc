@@ -38,19 +38,19 @@ GSettings* interfaceSettingsIfPresent() {
 }  // namespace
 
 PortalColorScheme::PortalColorScheme(GDBusConnection* connection) {
-  interfaceSettings_ = interfaceSettingsIfPresent();
+  interfaceSettings_ = adoptGObject(interfaceSettingsIfPresent());
   if (interfaceSettings_)
-    g_signal_connect_swapped(interfaceSettings_, "changed::color-scheme", G_CALLBACK(onFallbackChanged), this);
+    g_signal_connect_swapped(interfaceSettings_.get(), "changed::color-scheme", G_CALLBACK(onFallbackChanged), this);
   if (GtkSettings* gtkSettings = gtk_settings_get_default())
     g_signal_connect_swapped(gtkSettings, "notify::gtk-theme-name", G_CALLBACK(onFallbackChanged), this);
   mode_ = fallbackMode();
   if (!connection) return;
 
-  connection_ = G_DBUS_CONNECTION(g_object_ref(connection));
-  cancellable_ = g_cancellable_new();
+  connection_ = retainGObject(connection);
+  cancellable_ = adoptGObject(g_cancellable_new());
   // Naming the portal as sender makes GDBus accept the signal only from
   // the current owner of that name, so no other peer can flip the mode.
-  subscription_ = g_dbus_connection_signal_subscribe(connection_, kPortalName, kSettingsInterface, "SettingChanged",
+  subscription_ = g_dbus_connection_signal_subscribe(connection_.get(), kPortalName, kSettingsInterface, "SettingChanged",
                                                      kPortalPath, kAppearanceNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
                                                      onSettingChanged, this, nullptr);
   // The portal is asked once the main loop runs, after start-up's own
@@ -60,9 +60,9 @@ PortalColorScheme::PortalColorScheme(GDBusConnection* connection) {
       [](gpointer data) {
         auto* self = static_cast<PortalColorScheme*>(data);
         self->readSource_ = 0;
-        g_dbus_connection_call(self->connection_, kPortalName, kPortalPath, kSettingsInterface, "Read",
+        g_dbus_connection_call(self->connection_.get(), kPortalName, kPortalPath, kSettingsInterface, "Read",
                                g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), G_VARIANT_TYPE("(v)"),
-                               G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, self->cancellable_, onReadDone, self);
+                               G_DBUS_CALL_FLAGS_NONE, kPortalTimeoutMs, self->cancellable_.get(), onReadDone, self);
       },
       this);
 }
@@ -70,16 +70,11 @@ PortalColorScheme::PortalColorScheme(GDBusConnection* connection) {
 PortalColorScheme::~PortalColorScheme() {
   if (GtkSettings* gtkSettings = gtk_settings_get_default())
     g_signal_handlers_disconnect_by_data(gtkSettings, this);
-  if (interfaceSettings_) {
-    g_signal_handlers_disconnect_by_data(interfaceSettings_, this);
-    g_object_unref(interfaceSettings_);
-  }
+  if (interfaceSettings_) g_signal_handlers_disconnect_by_data(interfaceSettings_.get(), this);
   if (readSource_) g_source_remove(readSource_);
   if (connection_) {
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-    g_dbus_connection_signal_unsubscribe(connection_, subscription_);
-    g_object_unref(connection_);
+    g_cancellable_cancel(cancellable_.get());
+    g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
   }
 }
 
@@ -133,7 +128,7 @@ void PortalColorScheme::update(std::string mode) {
 
 std::string PortalColorScheme::fallbackMode() const {
   if (interfaceSettings_) {
-    gchar* scheme = g_settings_get_string(interfaceSettings_, kColorSchemeKey);
+    gchar* scheme = g_settings_get_string(interfaceSettings_.get(), kColorSchemeKey);
     bool dark = g_str_equal(scheme, "prefer-dark");
     g_free(scheme);
     if (dark) return "dark";

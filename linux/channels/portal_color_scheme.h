@@ -11,6 +11,7 @@
 #include <gio/gio.h>
 
 #include "channels/system_color_scheme.h"
+#include "gobject_ptr.h"
 
 namespace tolva {
 
@@ -34,11 +35,11 @@ class PortalColorScheme : public SystemColorScheme {
   void update(std::string mode);
   std::string fallbackMode() const;
 
-  GDBusConnection* connection_ = nullptr;
-  GCancellable* cancellable_ = nullptr;
+  GObjectPtr<GDBusConnection> connection_;
+  GObjectPtr<GCancellable> cancellable_;
   guint subscription_ = 0;
   guint readSource_ = 0;
-  GSettings* interfaceSettings_ = nullptr;
+  GObjectPtr<GSettings> interfaceSettings_;
   bool portalAnswered_ = false;
   std::string mode_;
   std::function<void()> listener_;

@@ -10,7 +10,17 @@ ThemeChannelHandler::ThemeChannelHandler(BinaryMessenger& messenger, std::unique
 ThemeChannelHandler::~ThemeChannelHandler() { channel_.setMethodCallHandler({}); }
 
 void ThemeChannelHandler::install() {
+  // The window starts light, with the light background, until the library
+  // asks for the page's theme.
+  apply(false, std::nullopt);
   channel_.setMethodCallHandler([this](const MethodCall& call) { return handle(call); });
+}
+
+void ThemeChannelHandler::apply(bool dark, const std::optional<std::string>& background) {
+  auto color = cssColor(background);
+  if (!color) color = cssColor(dark ? "#1B1E24" : "#F8FAFC");
+  window_->setBackground(*color);
+  window_->setDark(dark);
 }
 
 MethodReply ThemeChannelHandler::handle(const MethodCall& call) {
@@ -25,10 +35,7 @@ MethodReply ThemeChannelHandler::handle(const MethodCall& call) {
     return MethodReply::error("bad_mode", "setTheme requires a 'mode' of 'light' or 'dark'", mode);
 
   const Value& background = call.arguments["background"];
-  auto color = cssColor(background.isString() ? std::optional(background.asString()) : std::nullopt);
-  if (!color) color = cssColor(dark ? "#1B1E24" : "#F8FAFC");
-  window_->setBackground(*color);
-  window_->setDark(dark);
+  apply(dark, background.isString() ? std::optional(background.asString()) : std::nullopt);
   return MethodReply::success();
 }
 

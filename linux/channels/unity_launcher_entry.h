@@ -9,6 +9,7 @@
 #include <string>
 
 #include "channels/launcher_badge.h"
+#include "gobject_ptr.h"
 
 namespace tolva {
 
@@ -27,7 +28,7 @@ class UnityLauncherEntry : public LauncherBadge {
   const std::string& objectPath() const { return objectPath_; }
 
  private:
-  GDBusConnection* connection_;
+  GObjectPtr<GDBusConnection> connection_;
   std::string objectPath_;
 };
 

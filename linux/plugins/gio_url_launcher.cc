@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 
+#include "gobject_ptr.h"
+
 namespace tolva {
 
 namespace {
@@ -22,11 +24,13 @@ Task<bool> GioUrlLauncher::launch(const std::string& uri) {
   Completer<bool> completer;
   // A display's launch context lets the launched browser take the focus
   // (startup notification / activation token).
-  GAppLaunchContext* context = nullptr;
-  if (GdkDisplay* display = gdk_display_get_default())
-    context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
-  g_app_info_launch_default_for_uri_async(uri.c_str(), context, nullptr, onLaunched, new Completer<bool>(completer));
-  if (context) g_object_unref(context);
+  {
+    GObjectPtr<GdkAppLaunchContext> context;
+    if (GdkDisplay* display = gdk_display_get_default())
+      context = adoptGObject(gdk_display_get_app_launch_context(display));
+    g_app_info_launch_default_for_uri_async(uri.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr, onLaunched,
+                                            new Completer<bool>(completer));
+  }
   co_return co_await completer.wait();
 }
 

@@ -6,6 +6,8 @@
 
 #include <webkit/webkit.h>
 
+#include "gobject_ptr.h"
+
 namespace tolva {
 
 class IsolatedMessageHandler {
@@ -22,7 +24,7 @@ class IsolatedMessageHandler {
   bool registered() const { return registered_; }
 
  private:
-  WebKitUserContentManager* manager_;
+  GObjectPtr<WebKitUserContentManager> manager_;
   const char* name_;
   gulong signal_ = 0;
   bool registered_ = false;

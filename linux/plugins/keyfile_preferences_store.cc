@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/debug_log.h"
+#include "gobject_ptr.h"
 #include "mcp/config_fs.h"
 
 namespace tolva {
@@ -115,10 +116,10 @@ Task<void> KeyFilePreferencesStore::writeFile() {
   // Replaces the file through a temporary file and a rename, off the main
   // thread inside GIO, so a crash never leaves half a file.
   Completer<bool> written;
-  GFile* file = g_file_new_for_path(path_.c_str());
+  GObjectPtr<GFile> file = adoptGObject(g_file_new_for_path(path_.c_str()));
   auto* pending = new Completer<bool>(written);
   g_file_replace_contents_bytes_async(
-      file, bytes, nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr,
+      file.get(), bytes, nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Completer<bool>> completer(static_cast<Completer<bool>*>(data));
         GErrorHolder failure;
@@ -129,7 +130,6 @@ Task<void> KeyFilePreferencesStore::writeFile() {
         }
       },
       pending);
-  g_object_unref(file);
   g_bytes_unref(bytes);
   co_await written.wait();
 }

@@ -94,8 +94,7 @@ bool wanted(GVariant* propertyNames, const char* name) {
 }  // namespace
 
 TrayDbusMenu::~TrayDbusMenu() {
-  if (registration_) g_dbus_connection_unregister_object(connection_, registration_);
-  if (connection_) g_object_unref(connection_);
+  if (registration_) g_dbus_connection_unregister_object(connection_.get(), registration_);
 }
 
 void TrayDbusMenu::exportOn(GDBusConnection* connection, const char* objectPath) {
@@ -108,7 +107,7 @@ void TrayDbusMenu::exportOn(GDBusConnection* connection, const char* objectPath)
     g_error_free(error);
     throw failure;
   }
-  connection_ = G_DBUS_CONNECTION(g_object_ref(connection));
+  connection_ = retainGObject(connection);
   objectPath_ = objectPath;
   registration_ = registration;
 }
@@ -117,7 +116,7 @@ void TrayDbusMenu::setItems(std::vector<TrayMenuEntry> items) {
   items_ = std::move(items);
   ++revision_;
   if (registration_) {
-    g_dbus_connection_emit_signal(connection_, nullptr, objectPath_.c_str(), kMenuInterface, "LayoutUpdated",
+    g_dbus_connection_emit_signal(connection_.get(), nullptr, objectPath_.c_str(), kMenuInterface, "LayoutUpdated",
                                   g_variant_new("(ui)", revision_, 0), nullptr);
   }
 }

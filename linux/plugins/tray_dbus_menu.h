@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gobject_ptr.h"
 #include "tray/tray_menu_entry.h"
 
 namespace tolva {
@@ -43,7 +44,7 @@ class TrayDbusMenu {
   ClickHandler onClicked_;
   std::vector<TrayMenuEntry> items_;
   guint revision_ = 1;
-  GDBusConnection* connection_ = nullptr;
+  GObjectPtr<GDBusConnection> connection_;
   std::string objectPath_;
   guint registration_ = 0;
 };

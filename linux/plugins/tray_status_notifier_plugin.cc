@@ -80,8 +80,9 @@ std::string resolveTrayAsset(const std::string& assetPath) {
 namespace {
 
 TrayIconPixmap toPixmap(GdkPixbuf* source, int size) {
-  GdkPixbuf* scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_BILINEAR);
-  GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(scaled) ? scaled : gdk_pixbuf_add_alpha(scaled, FALSE, 0, 0, 0);
+  g_autoptr(GdkPixbuf) scaled = gdk_pixbuf_scale_simple(source, size, size, GDK_INTERP_BILINEAR);
+  g_autoptr(GdkPixbuf) rgba = gdk_pixbuf_get_has_alpha(scaled) ? GDK_PIXBUF(g_object_ref(scaled))
+                                                                : gdk_pixbuf_add_alpha(scaled, FALSE, 0, 0, 0);
   TrayIconPixmap pixmap{size, size, {}};
   pixmap.argb.reserve(static_cast<std::size_t>(size) * size * 4);
   const guint8* pixels = gdk_pixbuf_read_pixels(rgba);
@@ -92,8 +93,6 @@ TrayIconPixmap toPixmap(GdkPixbuf* source, int size) {
       pixmap.argb.insert(pixmap.argb.end(), {p[3], p[0], p[1], p[2]});
     }
   }
-  if (rgba != scaled) g_object_unref(rgba);
-  g_object_unref(scaled);
   return pixmap;
 }
 
@@ -112,7 +111,7 @@ GVariant* pixmapsVariant(const std::vector<TrayIconPixmap>& pixmaps) {
 std::vector<TrayIconPixmap> loadTrayIconPixmaps(const std::string& assetPath) {
   std::string path = resolveTrayAsset(assetPath);
   GError* error = nullptr;
-  GdkPixbuf* source = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  g_autoptr(GdkPixbuf) source = gdk_pixbuf_new_from_file(path.c_str(), &error);
   if (!source) {
     std::runtime_error failure("cannot read " + assetPath + ": " + error->message);
     g_error_free(error);
@@ -120,7 +119,6 @@ std::vector<TrayIconPixmap> loadTrayIconPixmaps(const std::string& assetPath) {
   }
   std::vector<TrayIconPixmap> pixmaps;
   for (int size : kIconSizes) pixmaps.push_back(toPixmap(source, size));
-  g_object_unref(source);
   return pixmaps;
 }
 
@@ -132,14 +130,10 @@ StatusNotifierTrayPlugin::StatusNotifierTrayPlugin(std::string busAddress)
       }) {}
 
 StatusNotifierTrayPlugin::~StatusNotifierTrayPlugin() {
-  if (cancellable_) {
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-  }
+  if (cancellable_) g_cancellable_cancel(cancellable_.get());
   if (watcherWatchId_) g_bus_unwatch_name(watcherWatchId_);
   if (nameOwnerId_) g_bus_unown_name(nameOwnerId_);
-  if (itemRegistration_) g_dbus_connection_unregister_object(connection_, itemRegistration_);
-  if (connection_) g_object_unref(connection_);
+  if (itemRegistration_) g_dbus_connection_unregister_object(connection_.get(), itemRegistration_);
 }
 
 void StatusNotifierTrayPlugin::logOnce(bool& logged, const std::string& line) {
@@ -167,7 +161,7 @@ Task<void> StatusNotifierTrayPlugin::setIcon(const std::string& assetPath) {
   g_free(directory);
   g_free(basename);
   if (itemRegistration_) {
-    g_dbus_connection_emit_signal(connection_, nullptr, kItemPath, kItemInterface, "NewIcon", nullptr, nullptr);
+    g_dbus_connection_emit_signal(connection_.get(), nullptr, kItemPath, kItemInterface, "NewIcon", nullptr, nullptr);
   }
   start();
   co_return;
@@ -184,7 +178,7 @@ Task<void> StatusNotifierTrayPlugin::setContextMenu(const std::vector<TrayMenuEn
 void StatusNotifierTrayPlugin::start() {
   if (started_) return;
   started_ = true;
-  cancellable_ = g_cancellable_new();
+  cancellable_ = adoptGObject(g_cancellable_new());
   // Both ways of connecting end the same way; only their finish call differs.
   static constexpr auto settle = [](gpointer self, GDBusConnection* connection, GError* error) {
     if (!connection && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
@@ -210,31 +204,31 @@ void StatusNotifierTrayPlugin::start() {
     settle(self, connection, error);
   };
   if (busAddress_.empty()) {
-    g_bus_get(G_BUS_TYPE_SESSION, cancellable_, finish, this);
+    g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), finish, this);
   } else {
     auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
-    g_dbus_connection_new_for_address(busAddress_.c_str(), flags, nullptr, cancellable_, finishAddress, this);
+    g_dbus_connection_new_for_address(busAddress_.c_str(), flags, nullptr, cancellable_.get(), finishAddress, this);
   }
 }
 
 void StatusNotifierTrayPlugin::onConnected(GDBusConnection* connection) {
-  connection_ = connection;
+  connection_ = adoptGObject(connection);
   try {
     exportItem();
-    menu_.exportOn(connection_, kMenuPath);
+    menu_.exportOn(connection_.get(), kMenuPath);
   } catch (const std::exception& error) {
     logOnce(loggedNoBus_, std::string("[tray] cannot export the tray icon: ") + error.what());
     return;
   }
   nameOwnerId_ = g_bus_own_name_on_connection(
-      connection_, busName_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+      connection_.get(), busName_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, gpointer self) {
         static_cast<StatusNotifierTrayPlugin*>(self)->registerWithWatcher();
       },
       nullptr, this, nullptr);
   watcherWatchId_ = g_bus_watch_name_on_connection(
-      connection_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+      connection_.get(), kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
       [](GDBusConnection*, const gchar*, const gchar*, gpointer self) {
         static_cast<StatusNotifierTrayPlugin*>(self)->onWatcherAppeared();
       },
@@ -247,7 +241,7 @@ void StatusNotifierTrayPlugin::onConnected(GDBusConnection* connection) {
 void StatusNotifierTrayPlugin::exportItem() {
   static const GDBusInterfaceVTable vtable = {handleMethodCall, handleGetProperty, nullptr, {}};
   GError* error = nullptr;
-  itemRegistration_ = g_dbus_connection_register_object(connection_, kItemPath, itemInterfaceInfo(), &vtable, this,
+  itemRegistration_ = g_dbus_connection_register_object(connection_.get(), kItemPath, itemInterfaceInfo(), &vtable, this,
                                                         nullptr, &error);
   if (!itemRegistration_) {
     std::runtime_error failure(error->message);
@@ -273,8 +267,8 @@ void StatusNotifierTrayPlugin::onWatcherVanished() {
 void StatusNotifierTrayPlugin::registerWithWatcher() {
   if (!watcherPresent_ || !connection_) return;
   g_dbus_connection_call(
-      connection_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
-      g_variant_new("(s)", busName_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+      connection_.get(), kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+      g_variant_new("(s)", busName_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
       [](GObject* source, GAsyncResult* result, gpointer self) {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gobject_ptr.h"
 #include "plugins/tray_dbus_menu.h"
 #include "tray/tray_plugin.h"
 
@@ -76,8 +77,8 @@ class StatusNotifierTrayPlugin : public TrayPlugin {
   std::string busAddress_;
   std::string busName_;
   bool started_ = false;
-  GCancellable* cancellable_ = nullptr;
-  GDBusConnection* connection_ = nullptr;
+  GObjectPtr<GCancellable> cancellable_;
+  GObjectPtr<GDBusConnection> connection_;
   guint itemRegistration_ = 0;
   guint nameOwnerId_ = 0;
   guint watcherWatchId_ = 0;

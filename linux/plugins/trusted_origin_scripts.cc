@@ -7,10 +7,9 @@ namespace tolva {
 TrustedOriginScripts::TrustedOriginScripts(WebKitWebView* view, TrustedBase trustedBase,
                                            std::vector<TrustedOriginScript> scripts)
     : view_(view),
-      manager_(webkit_web_view_get_user_content_manager(view)),
+      manager_(retainGObject(webkit_web_view_get_user_content_manager(view))),
       trustedBase_(std::move(trustedBase)),
       sources_(std::move(scripts)) {
-  g_object_ref(manager_);
   loadSignal_ = g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   refresh();
 }
@@ -18,12 +17,11 @@ TrustedOriginScripts::TrustedOriginScripts(WebKitWebView* view, TrustedBase trus
 TrustedOriginScripts::~TrustedOriginScripts() {
   g_signal_handler_disconnect(view_, loadSignal_);
   removeScripts();
-  g_object_unref(manager_);
 }
 
 void TrustedOriginScripts::removeScripts() {
   for (WebKitUserScript* script : injected_) {
-    webkit_user_content_manager_remove_script(manager_, script);
+    webkit_user_content_manager_remove_script(manager_.get(), script);
     webkit_user_script_unref(script);
   }
   injected_.clear();
@@ -44,7 +42,7 @@ void TrustedOriginScripts::refresh() {
                                                                nullptr)
                             : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr));
   }
-  for (WebKitUserScript* script : injected_) webkit_user_content_manager_add_script(manager_, script);
+  for (WebKitUserScript* script : injected_) webkit_user_content_manager_add_script(manager_.get(), script);
 }
 
 bool TrustedOriginScripts::showsTrustedPage() const {

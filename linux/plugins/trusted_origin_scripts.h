@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "gobject_ptr.h"
 #include "webview/web_view.h"
 
 namespace tolva {
@@ -48,7 +49,7 @@ class TrustedOriginScripts {
   void removeScripts();
 
   WebKitWebView* view_;
-  WebKitUserContentManager* manager_;
+  GObjectPtr<WebKitUserContentManager> manager_;
   TrustedBase trustedBase_;
   std::vector<TrustedOriginScript> sources_;
   std::vector<WebKitUserScript*> injected_;

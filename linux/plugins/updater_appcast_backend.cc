@@ -64,19 +64,8 @@ std::string uniquePath(const std::string& directory, const std::string& name) {
   return path;
 }
 
-
-}  // namespace
-
-AppcastUpdaterSettings defaultUpdaterSettings() {
-  AppcastUpdaterSettings settings;
-  settings.currentVersion = TOLVA_VERSION;
-  settings.publicKeyBase64 = kUpdatePublicKey;
-  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  settings.downloadDirectory = downloads ? downloads : g_get_home_dir();
-  settings.stagingDirectory = std::string(g_get_user_cache_dir()) + "/tolva/updates";
-  return settings;
-}
-
+// Whether `file`'s bytes carry a valid Ed25519 signature `signatureBase64`
+// by `publicKeyBase64`. False for malformed keys or signatures.
 bool verifyUpdateSignature(const std::string& file, const std::string& signatureBase64,
                            const std::string& publicKeyBase64) {
   static const bool ready = sodium_init() >= 0;
@@ -91,6 +80,18 @@ bool verifyUpdateSignature(const std::string& file, const std::string& signature
                                            reinterpret_cast<const unsigned char*>(key->data())) == 0;
   g_mapped_file_unref(mapped);
   return valid;
+}
+
+}  // namespace
+
+AppcastUpdaterSettings defaultUpdaterSettings() {
+  AppcastUpdaterSettings settings;
+  settings.currentVersion = TOLVA_VERSION;
+  settings.publicKeyBase64 = kUpdatePublicKey;
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  settings.downloadDirectory = downloads ? downloads : g_get_home_dir();
+  settings.stagingDirectory = std::string(g_get_user_cache_dir()) + "/tolva/updates";
+  return settings;
 }
 
 AppcastUpdaterBackend::AppcastUpdaterBackend(AppcastUpdaterSettings settings, std::shared_ptr<UpdateFetcher> fetcher,
@@ -205,12 +206,10 @@ Task<std::string> AppcastUpdaterBackend::downloadVerified(AppcastItem item) {
   std::string target = uniquePath(settings_.downloadDirectory, name);
   if (g_rename(staged.c_str(), target.c_str()) != 0) {
     // Another file system: copy, then drop the staged file.
-    GFile* from = g_file_new_for_path(staged.c_str());
-    GFile* to = g_file_new_for_path(target.c_str());
+    GObjectPtr<GFile> from = adoptGObject(g_file_new_for_path(staged.c_str()));
+    GObjectPtr<GFile> to = adoptGObject(g_file_new_for_path(target.c_str()));
     GError* error = nullptr;
-    bool copied = g_file_copy(from, to, G_FILE_COPY_NONE, nullptr, nullptr, nullptr, &error);
-    g_object_unref(from);
-    g_object_unref(to);
+    bool copied = g_file_copy(from.get(), to.get(), G_FILE_COPY_NONE, nullptr, nullptr, nullptr, &error);
     g_remove(staged.c_str());
     if (!copied) {
       std::string message = error->message;

@@ -55,11 +55,6 @@ struct AppcastUpdaterSettings {
 // user's download folder and $XDG_CACHE_HOME/tolva/updates.
 AppcastUpdaterSettings defaultUpdaterSettings();
 
-// Whether `file`'s bytes carry a valid Ed25519 signature `signatureBase64`
-// by `publicKeyBase64`. False for malformed keys or signatures.
-bool verifyUpdateSignature(const std::string& file, const std::string& signatureBase64,
-                           const std::string& publicKeyBase64);
-
 class AppcastUpdaterBackend : public AutoUpdaterBackend {
  public:
   AppcastUpdaterBackend(AppcastUpdaterSettings settings, std::shared_ptr<UpdateFetcher> fetcher,

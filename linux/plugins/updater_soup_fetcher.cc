@@ -66,12 +66,12 @@ bool isAllowedUpdateUrl(const std::string& url, bool allowLoopbackHttp) {
 
 SoupUpdateFetcher::SoupUpdateFetcher(bool allowLoopbackHttp)
     : allowLoopbackHttp_(allowLoopbackHttp),
-      session_(soup_session_new_with_options("timeout", kIoTimeoutSeconds, "idle-timeout", kIoTimeoutSeconds,
-                                             "user-agent", "Tolva AI updater", nullptr)) {}
+      session_(adoptGObject(soup_session_new_with_options("timeout", kIoTimeoutSeconds, "idle-timeout",
+                                                          kIoTimeoutSeconds, "user-agent", "Tolva AI updater",
+                                                          nullptr))) {}
 
 SoupUpdateFetcher::~SoupUpdateFetcher() {
-  soup_session_abort(session_);
-  g_object_unref(session_);
+  soup_session_abort(session_.get());
 }
 
 template <class Sink>
@@ -79,8 +79,8 @@ Task<void> SoupUpdateFetcher::stream(const std::string& url, std::uint64_t maxBy
   if (!isAllowedUpdateUrl(url, allowLoopbackHttp_)) throw std::runtime_error("refusing a non-https address: " + url);
   SoupMessage* raw = soup_message_new(SOUP_METHOD_GET, url.c_str());
   if (!raw) throw std::runtime_error("not a valid address: " + url);
-  std::shared_ptr<SoupMessage> message(raw, g_object_unref);
-  std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
+  GObjectPtr<SoupMessage> message = adoptGObject(raw);
+  GObjectPtr<GCancellable> cancellable = adoptGObject(g_cancellable_new());
   // Every redirect is checked before it is followed.
   struct RedirectGuard {
     bool allowLoopbackHttp;
@@ -101,17 +101,14 @@ Task<void> SoupUpdateFetcher::stream(const std::string& url, std::uint64_t maxBy
       }),
       guard.get(), nullptr, GConnectFlags(0));
 
-  GInputStream* rawStream = nullptr;
+  GObjectPtr<GInputStream> body;
   try {
-    rawStream = co_await send(session_, raw, cancellable.get());
+    GInputStream* stream = co_await send(session_.get(), raw, cancellable.get());
+    body = adoptGObject(stream);
   } catch (...) {
     if (!guard->refused) throw;
   }
-  if (guard->refused) {
-    if (rawStream) g_object_unref(rawStream);
-    throw std::runtime_error("refusing a redirect away from https");
-  }
-  std::shared_ptr<GInputStream> body(rawStream, g_object_unref);
+  if (guard->refused) throw std::runtime_error("refusing a redirect away from https");
   guint status = soup_message_get_status(raw);
   if (status != SOUP_STATUS_OK) {
     throw std::runtime_error("the server answered " + std::to_string(status) + " for " + url);
@@ -146,10 +143,10 @@ Task<std::string> SoupUpdateFetcher::fetchText(const std::string& url, std::uint
 
 Task<void> SoupUpdateFetcher::downloadTo(const std::string& url, const std::string& path, std::uint64_t maxBytes) {
   GError* error = nullptr;
-  std::shared_ptr<GFile> file(g_file_new_for_path(path.c_str()), g_object_unref);
+  GObjectPtr<GFile> file = adoptGObject(g_file_new_for_path(path.c_str()));
   GFileOutputStream* raw = g_file_replace(file.get(), nullptr, FALSE, G_FILE_CREATE_PRIVATE, nullptr, &error);
   if (!raw) throw errorFrom(error);
-  std::shared_ptr<GFileOutputStream> out(raw, g_object_unref);
+  GObjectPtr<GFileOutputStream> out = adoptGObject(raw);
   std::string writeError;
   // Local writes of 64 KiB chunks are short; writing them synchronously
   // keeps the order simple without holding the download in memory.

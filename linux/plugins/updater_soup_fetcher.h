@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/task.h"
+#include "gobject_ptr.h"
 
 typedef struct _SoupSession SoupSession;
 
@@ -50,7 +51,7 @@ class SoupUpdateFetcher : public UpdateFetcher {
   Task<void> stream(const std::string& url, std::uint64_t maxBytes, Sink sink);
 
   bool allowLoopbackHttp_;
-  SoupSession* session_;
+  GObjectPtr<SoupSession> session_;
 };
 
 }  // namespace tolva

@@ -7,14 +7,12 @@ namespace tolva {
 namespace {
 
 std::string stringProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
+  g_autoptr(JSCValue) value = jsc_value_object_get_property(object, name);
   std::string result;
   if (jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
+    g_autofree char* text = jsc_value_to_string(value);
     result = text ? text : "";
-    g_free(text);
   }
-  g_object_unref(value);
   return result;
 }
 

@@ -18,9 +18,17 @@ set(TOLVA_UBSAN_OPTIONS
 set(TOLVA_ASAN_OPTIONS_UNIT "detect_leaks=1")
 set(TOLVA_ASAN_OPTIONS_WIDGET "detect_leaks=0")
 
-# Builds the options into a test program (sanitizer_defaults.cc).
+# Builds the options into a test program (sanitizer_defaults.cc). The
+# options, with their source-tree path, are defined for that one small file
+# (an object library per set of options), not for every file of the program:
+# a path in the command line would keep ccache from reusing the program's
+# other objects in another clone.
 function(tolva_sanitizer_defaults target asan_options)
-  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitize/sanitizer_defaults.cc)
-  target_compile_definitions(${target} PRIVATE
-    TOLVA_ASAN_OPTIONS="${asan_options}" TOLVA_UBSAN_OPTIONS="${TOLVA_UBSAN_OPTIONS}")
+  string(MAKE_C_IDENTIFIER "tolva_sanitizer_defaults_${asan_options}" defaults)
+  if(NOT TARGET ${defaults})
+    add_library(${defaults} OBJECT ${CMAKE_SOURCE_DIR}/tests/sanitize/sanitizer_defaults.cc)
+    target_compile_definitions(${defaults} PRIVATE
+      TOLVA_ASAN_OPTIONS="${asan_options}" TOLVA_UBSAN_OPTIONS="${TOLVA_UBSAN_OPTIONS}")
+  endif()
+  target_link_libraries(${target} PRIVATE ${defaults})
 endfunction()

@@ -65,10 +65,12 @@ std::string themeCss(const AppTheme& theme) {
   for (const auto& [name, color] : schemeColors(theme)) css += std::string("@define-color ") + name + " " + color.css() + ";\n";
   for (const auto& [name, source] : kToolkitColors) css += std::string("@define-color ") + name + " @" + source + ";\n";
 
-  // The page's background is the surface of the theme on screen. The
-  // runner paints the window itself with a more specific rule, so this
-  // colour shows on the page's own box.
-  css += "window, .web-shell-page { background-color: @tolva_surface; color: @tolva_on_surface; ";
+  // The page's background is the surface of the theme on screen, on the
+  // page's own box and the library's own windows. The main window belongs to
+  // the runner, which alone chooses its background and dark variant when the
+  // library asks over the theme channel.
+  css += ".web-shell-page, window.sign-in-popup, window.server-base-dialog { background-color: @tolva_surface; "
+         "color: @tolva_on_surface; ";
   css += kTransition;
   css += " }\n";
   css += ".tab-strip, .tab-chip, .tab-chip-title, .mcp-pill, popover > contents, window.dialog { ";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "mcp/config_writer_internal.h"
 #include "unit/mcp/fake_config_fs.h"
 
 namespace tolva {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "theme/theme_controller.h"
+#include "theme/theme_controller_internal.h"
 
 namespace tolva {
 namespace {

@@ -31,7 +31,10 @@ class FakeWindow : public WindowAppearance {
 
 class ThemeChannelHandlerTest : public testing::Test {
  protected:
-  ThemeChannelHandlerTest() { handler.install(); }
+  ThemeChannelHandlerTest() {
+    handler.install();
+    window.calls.clear();
+  }
   Value call(Value arguments, const std::string& method = "setTheme") {
     auto task = library.invoke(method, std::move(arguments));
     return task.result();
@@ -42,6 +45,15 @@ class ThemeChannelHandlerTest : public testing::Test {
   ThemeChannelHandler handler{messengers.runnerSide(), std::make_unique<FakeWindow>(window)};
   MethodChannel library{messengers.librarySide(), "com.corvane.tolva/theme"};
 };
+
+TEST(ThemeChannelHandler, InstallPaintsTheLightDefaultBeforeTheLibraryAsks) {
+  InProcessMessengerPair messengers;
+  FakeWindowState window;
+  ThemeChannelHandler handler{messengers.runnerSide(), std::make_unique<FakeWindow>(window)};
+  EXPECT_TRUE(window.calls.empty());
+  handler.install();
+  EXPECT_THAT(window.calls, testing::ElementsAre("248,250,252", "light"));
+}
 
 TEST_F(ThemeChannelHandlerTest, AppliesTheParsedColourAndVariant) {
   EXPECT_TRUE(call(ValueMap{{"mode", "dark"}, {"background", "rgb(10, 20, 30)"}}).isNull());

@@ -1,13 +1,17 @@
-#include "window_channel.h"
+#include "channels/window_channel_handler.h"
 
 #include "tray/native_window_controller.h"
 #include "window_activation.h"
 
 namespace tolva {
 
-WindowChannel::WindowChannel(BinaryMessenger& messenger, Gtk::Application& application, Gtk::Window& window,
-                             WindowDrag& drag)
-    : channel_(messenger, "tolva/window"), application_(application), window_(&window), drag_(drag) {
+WindowChannelHandler::WindowChannelHandler(BinaryMessenger& messenger, Gtk::Application& application,
+                                           Gtk::Window& window, WindowDrag& drag)
+    : channel_(messenger, kWindowChannel), application_(application), window_(&window), drag_(drag) {}
+
+WindowChannelHandler::~WindowChannelHandler() { channel_.setMethodCallHandler({}); }
+
+void WindowChannelHandler::install() {
   channel_.setMethodCallHandler([this](const MethodCall& call) { return handle(call); });
 }
 
@@ -22,7 +26,7 @@ std::string activationTokenArgument(const Value& arguments) {
 
 }  // namespace
 
-MethodReply WindowChannel::handle(const MethodCall& call) {
+MethodReply WindowChannelHandler::handle(const MethodCall& call) {
   if (call.method == "show") {
     if (window_) presentWindow(*window_, activationTokenArgument(call.arguments));
     return MethodReply::success();
