@@ -38,6 +38,9 @@ bool handOverExternalWindow(WebKitNavigationAction* action, const std::shared_pt
   WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri || !*uri || loadsInWebView(uri)) return false;
+  // A script address belongs to no other application; the window routing
+  // declines it.
+  if (g_strcmp0(g_uri_peek_scheme(uri), "javascript") == 0) return false;
   // A page must not start other applications by itself, as browsers do not.
   if (!webkit_navigation_action_is_user_gesture(action) || !launcher) {
     debugPrint(externalSchemeLogLine(uri, false));

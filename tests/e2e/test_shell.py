@@ -199,9 +199,12 @@ def test_a_foreign_tab_that_rewrites_its_url_to_a_huge_path_leaves_the_client_ru
 
 def test_window_open_for_another_scheme_opens_no_tab(server, launch):
     # Each has a host, so none is a sign-in popup request; a tab would load
-    # them (or run the script) on the page's word. The engine itself blocks
-    # file: before the client is asked.
-    schemes = ["ftp", "javascript", "data", "ssh"]
+    # them (or run the script) on the page's word. Schemes of other
+    # applications go to the desktop, but only on the user's gesture, which
+    # a script's own window.open is not. The engine itself blocks file:
+    # before the client is asked.
+    declined = ["javascript", "data"]
+    not_handed_over = ["ftp", "ssh"]
     server.pages["/specs"] = page(
         "for (const url of ['ftp://localhost/x', 'javascript://localhost/%0A1', 'data://localhost/,x',"
         "                   'ssh://localhost/x']) window.open(url);"
@@ -209,8 +212,10 @@ def test_window_open_for_another_scheme_opens_no_tab(server, launch):
     server.pages["/other"] = page(title="Other")
     client = launch()
     client.wait_for_line(rf"^\[wv\] loadStop: http://localhost:{server.port}/other$")
-    for scheme in schemes:
+    for scheme in declined:
         client.wait_for_line(rf'^\[wv\] window request declined: a tab opens only http\(s\) URLs, not scheme "{scheme}"$')
+    for scheme in not_handed_over:
+        client.wait_for_line(rf"^\[wv\] no desktop application opened a {scheme}: link$")
     loads = [line for line in client.lines if line.startswith("[wv] loadStart: ")]
     assert loads == [f"[wv] loadStart: {server.base}/specs", f"[wv] loadStart: http://localhost:{server.port}/other"]
 
