@@ -32,21 +32,22 @@ std::string validUtf8(const std::string& text) {
   return result;
 }
 
-Task<GDBusConnection*> connectTo(const std::string& address) {
-  Completer<GDBusConnection*> done;
-  auto* pending = new Completer<GDBusConnection*>(done);
+Task<GObjectPtr<GDBusConnection>> connectTo(const std::string& address) {
+  using ConnectionCompleter = Completer<GObjectPtr<GDBusConnection>>;
+  ConnectionCompleter done;
+  auto* pending = new ConnectionCompleter(done);
   auto finish = [](GObject*, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Completer<GDBusConnection*>> completer(static_cast<Completer<GDBusConnection*>*>(data));
+    std::unique_ptr<ConnectionCompleter> completer(static_cast<ConnectionCompleter*>(data));
     GError* error = nullptr;
     GDBusConnection* connection = g_bus_get_finish(result, &error);
-    if (connection) completer->complete(connection);
+    if (connection) completer->complete(adoptGObject(connection));
     else completer->fail(std::make_exception_ptr(errorFrom(error)));
   };
   auto finishAddress = [](GObject*, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Completer<GDBusConnection*>> completer(static_cast<Completer<GDBusConnection*>*>(data));
+    std::unique_ptr<ConnectionCompleter> completer(static_cast<ConnectionCompleter*>(data));
     GError* error = nullptr;
     GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
-    if (connection) completer->complete(connection);
+    if (connection) completer->complete(adoptGObject(connection));
     else completer->fail(std::make_exception_ptr(errorFrom(error)));
   };
   if (address.empty()) {
@@ -84,25 +85,20 @@ DbusNotificationsPlugin::DbusNotificationsPlugin(std::string busAddress) : busAd
 DbusNotificationsPlugin::~DbusNotificationsPlugin() {
   lifetime_.end();
   if (connection_) {
-    if (actionSubscription_) g_dbus_connection_signal_unsubscribe(connection_, actionSubscription_);
-    if (closedSubscription_) g_dbus_connection_signal_unsubscribe(connection_, closedSubscription_);
-    if (tokenSubscription_) g_dbus_connection_signal_unsubscribe(connection_, tokenSubscription_);
-    g_object_unref(connection_);
+    if (actionSubscription_) g_dbus_connection_signal_unsubscribe(connection_.get(), actionSubscription_);
+    if (closedSubscription_) g_dbus_connection_signal_unsubscribe(connection_.get(), closedSubscription_);
+    if (tokenSubscription_) g_dbus_connection_signal_unsubscribe(connection_.get(), tokenSubscription_);
   }
 }
 
 Task<GDBusConnection*> DbusNotificationsPlugin::connection() {
-  if (connection_) co_return connection_;
+  if (connection_) co_return connection_.get();
   auto alive = lifetime_.guard();
-  GDBusConnection* connection = co_await connectTo(busAddress_);
-  if (!alive) {
-    g_object_unref(connection);
-    throw std::runtime_error("the notifications plug-in is gone");
-  }
+  GObjectPtr<GDBusConnection> connection = co_await connectTo(busAddress_);
+  if (!alive) throw std::runtime_error("the notifications plug-in is gone");
   // Two callers may have connected at once; keep the first connection.
-  if (connection_) g_object_unref(connection);
-  else connection_ = connection;
-  co_return connection_;
+  if (!connection_) connection_ = std::move(connection);
+  co_return connection_.get();
 }
 
 Task<void> DbusNotificationsPlugin::ensureListening() {
@@ -129,7 +125,7 @@ Task<void> DbusNotificationsPlugin::initialize(ActivationHandler onActivated) {
   std::optional<std::string> failure;
   try {
     co_await ensureListening();
-    VariantPtr reply = co_await callDaemon(connection_, "GetCapabilities", nullptr, "(as)");
+    VariantPtr reply = co_await callDaemon(connection_.get(), "GetCapabilities", nullptr, "(as)");
     if (!alive) co_return;
     GVariantIter* capabilities = nullptr;
     g_variant_get(reply.get(), "(as)", &capabilities);

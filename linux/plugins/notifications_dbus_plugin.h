@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/lifetime.h"
+#include "gobject_ptr.h"
 #include "notifications/notifications_plugin.h"
 
 namespace tolva {
@@ -54,7 +55,7 @@ class DbusNotificationsPlugin : public NotificationsPlugin {
   bool runButtonAction(uint32_t serverId, const char* action);
 
   std::string busAddress_;
-  GDBusConnection* connection_ = nullptr;
+  GObjectPtr<GDBusConnection> connection_;
   guint actionSubscription_ = 0;
   guint closedSubscription_ = 0;
   guint tokenSubscription_ = 0;

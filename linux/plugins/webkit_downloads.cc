@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "downloads/downloads_controller.h"
+#include "gobject_ptr.h"
 
 namespace tolva {
 namespace {
@@ -18,13 +19,10 @@ struct DownloadWatch {
   WebViewEvents events;
   int id = 0;
   bool failed = false;
-  GtkNativeDialog* chooser = nullptr;
+  GObjectPtr<GtkNativeDialog> chooser;
 
   ~DownloadWatch() {
-    if (chooser) {
-      gtk_native_dialog_destroy(chooser);
-      g_object_unref(chooser);
-    }
+    if (chooser) gtk_native_dialog_destroy(chooser.get());
   }
 };
 
@@ -41,18 +39,17 @@ std::string folderOf(const std::string& path) {
 void askWhere(WebKitDownload* download, DownloadWatch* watch, const std::string& proposed) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   GtkRoot* root = view ? gtk_widget_get_root(GTK_WIDGET(view)) : nullptr;
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      "Save File", GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
-  watch->chooser = GTK_NATIVE_DIALOG(g_object_ref(chooser));
-  g_object_unref(chooser);
-  GFile* folder = g_file_new_for_path(folderOf(proposed).c_str());
-  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(watch->chooser), folder, nullptr);
-  g_object_unref(folder);
-  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(watch->chooser), fileNameOf(proposed).c_str());
-  gtk_native_dialog_set_modal(watch->chooser, TRUE);
+  watch->chooser = adoptGObject(GTK_NATIVE_DIALOG(gtk_file_chooser_native_new(
+      "Save File", GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel")));
+  GtkNativeDialog* chooser = watch->chooser.get();
+  g_autoptr(GFile) folder = g_file_new_for_path(folderOf(proposed).c_str());
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder, nullptr);
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), fileNameOf(proposed).c_str());
+  gtk_native_dialog_set_modal(chooser, TRUE);
   g_signal_connect_object(
-      watch->chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, WebKitDownload* download) {
-        GFile* file = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, WebKitDownload* download) {
+        g_autoptr(GFile) file =
+            response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)) : nullptr;
         char* path = file ? g_file_get_path(file) : nullptr;
         if (path) {
           // The chooser asked before replacing an existing file.
@@ -62,10 +59,9 @@ void askWhere(WebKitDownload* download, DownloadWatch* watch, const std::string&
           webkit_download_cancel(download);
         }
         g_free(path);
-        if (file) g_object_unref(file);
       }),
       download, G_CONNECT_DEFAULT);
-  gtk_native_dialog_show(watch->chooser);
+  gtk_native_dialog_show(chooser);
 }
 
 gboolean onDecideDestination(WebKitDownload* download, char* suggestedName, DownloadWatch* watch) {
@@ -129,7 +125,7 @@ void offerSaveLinkAs(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTest
       position = index + 1;
   }
   if (position < 0) return;
-  GSimpleAction* action = g_simple_action_new("tolva-save-link-as", nullptr);
+  g_autoptr(GSimpleAction) action = g_simple_action_new("tolva-save-link-as", nullptr);
   struct Target {
     WebKitWebView* view;
     std::string uri;
@@ -139,16 +135,12 @@ void offerSaveLinkAs(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTest
   // The menu lives no longer than the view, so the view outlives the action's use.
   g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction* action, GVariant*, gpointer) {
                      auto* target = static_cast<Target*>(g_object_get_data(G_OBJECT(action), "tolva-target"));
-                     WebKitDownload* download = webkit_web_view_download_uri(target->view, target->uri.c_str());
-                     if (download) {
-                       g_object_set_data(G_OBJECT(download), kAskWhereKey, GINT_TO_POINTER(1));
-                       g_object_unref(download);
-                     }
+                     g_autoptr(WebKitDownload) download = webkit_web_view_download_uri(target->view, target->uri.c_str());
+                     if (download) g_object_set_data(G_OBJECT(download), kAskWhereKey, GINT_TO_POINTER(1));
                    }),
                    nullptr);
   webkit_context_menu_insert(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Save Link As…", nullptr),
                              position);
-  g_object_unref(action);
 }
 
 }  // namespace tolva

@@ -101,9 +101,8 @@ class WebKitController : public WebViewController {
     // The dialog is modal to the window that shows the view; the operation
     // keeps the view alive until printing ends.
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view_));
-    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    g_autoptr(WebKitPrintOperation) operation = webkit_print_operation_new(view_);
     webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr);
-    g_object_unref(operation);
   }
 
   void find(const std::string& text, FindResultHandler onResult) override {
@@ -150,10 +149,9 @@ class WebKitController : public WebViewController {
 class WebKitView : public PlatformWebView {
  public:
   WebKitView(WebKitWebViewPlugin& plugin, WebKitWebView* view, WebViewEvents events, TrustedBase trustedBase)
-      : plugin_(plugin), view_(view), controller_(view, trustedBase), events_(std::move(events)) {
-    g_object_ref_sink(view_);
-    plugin_.registerView(view_, this);
-    widget_ = Glib::wrap(GTK_WIDGET(view_));
+      : plugin_(plugin), view_(retainGObject(view)), controller_(view, trustedBase), events_(std::move(events)) {
+    plugin_.registerView(view, this);
+    widget_ = Glib::wrap(GTK_WIDGET(view));
     widget_->set_hexpand(true);
     widget_->set_vexpand(true);
     connectSignals();
@@ -161,14 +159,14 @@ class WebKitView : public PlatformWebView {
     // (the sign-in popup) has no console hook.
     if (trustedBase && events_.onConsoleMessage) {
       consoleHook_ = std::make_unique<WebKitConsoleHook>(
-          view_, std::move(trustedBase),
+          view, std::move(trustedBase),
           [this](const ConsoleMessage& message) { events_.onConsoleMessage(controller_, message); });
     }
   }
 
   ~WebKitView() override {
-    plugin_.unregisterView(view_);
-    for (gulong id : handlers_) g_signal_handler_disconnect(view_, id);
+    plugin_.unregisterView(view_.get());
+    for (gulong id : handlers_) g_signal_handler_disconnect(view_.get(), id);
     for (auto& [resource, id] : resourceHandlers_) {
       g_signal_handler_disconnect(resource, id);
       g_object_weak_unref(G_OBJECT(resource), &WebKitView::onResourceGone, this);
@@ -176,8 +174,7 @@ class WebKitView : public PlatformWebView {
     consoleHook_.reset();
     controller_.dropBridge();
     controller_.disconnectFind();
-    webkit_web_view_try_close(view_);
-    g_object_unref(view_);
+    webkit_web_view_try_close(view_.get());
   }
 
   Gtk::Widget& widget() override { return *widget_; }
@@ -187,7 +184,7 @@ class WebKitView : public PlatformWebView {
  private:
   template <class Callback>
   void connect(const char* signal, Callback callback) {
-    handlers_.push_back(g_signal_connect(view_, signal, G_CALLBACK(callback), this));
+    handlers_.push_back(g_signal_connect(view_.get(), signal, G_CALLBACK(callback), this));
   }
 
   void connectSignals() {
@@ -278,7 +275,7 @@ class WebKitView : public PlatformWebView {
   }
 
   void reportMainFrameStatus(const std::optional<std::string>& uri) {
-    WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
+    WebKitWebResource* main = webkit_web_view_get_main_resource(view_.get());
     WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
     guint status = response ? webkit_uri_response_get_status_code(response) : 0;
     if (status >= 400 && events_.onReceivedHttpError)
@@ -315,23 +312,19 @@ class WebKitView : public PlatformWebView {
     // The page's window object exists only if the view for it is returned
     // now, so a related view is offered for the duration of the handler's
     // synchronous part: the sign-in popup adopts it there.
-    auto* related = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings",
-                                                 plugin_.settings(), nullptr));
-    g_object_ref_sink(related);
+    g_autoptr(WebKitWebView) related = WEBKIT_WEB_VIEW(g_object_ref_sink(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view, "settings", plugin_.settings(), nullptr)));
     int windowId = plugin_.offerPendingWindow(related);
     detach(events_.onCreateWindow(controller_, {url, windowId}));
-    bool adopted = plugin_.takePendingWindow(windowId) == nullptr;
-    if (!adopted) plugin_.dropPendingWindow(windowId);
-    if (!adopted) {
-      g_object_unref(related);
-      return nullptr;
-    }
-    // The engine takes its own reference to the view it is given.
-    return GTK_WIDGET(related);
+    // Still pending: nobody adopted the view, and both its references end here.
+    if (plugin_.takePendingWindow(windowId)) return nullptr;
+    // The engine takes its own reference to the view it is given; this
+    // handler's reference stays with the view.
+    return GTK_WIDGET(g_steal_pointer(&related));
   }
 
   WebKitWebViewPlugin& plugin_;
-  WebKitWebView* view_;
+  GObjectPtr<WebKitWebView> view_;
   WebKitController controller_;
   WebViewEvents events_;
   Gtk::Widget* widget_ = nullptr;
@@ -355,8 +348,8 @@ std::string defaultWebCacheDirectory() { return folderUnder(g_get_user_cache_dir
 WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const std::string& cacheDirectory,
                                          std::shared_ptr<UrlLauncher> urlLauncher)
     : urlLauncher_(std::move(urlLauncher)) {
-  session_ = webkit_network_session_new(dataDirectory.c_str(), cacheDirectory.c_str());
-  WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
+  session_ = adoptGObject(webkit_network_session_new(dataDirectory.c_str(), cacheDirectory.c_str()));
+  WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_.get());
   webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
   std::string cookieFile = folderUnder(dataDirectory.c_str(), "cookies.sqlite");
   webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -364,15 +357,15 @@ WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const
   // cache of the document-browser model is enough (the disk cache stays).
   webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
-  downloadSignal_ = g_signal_connect(session_, "download-started", G_CALLBACK(+[](WebKitNetworkSession*,
+  downloadSignal_ = g_signal_connect(session_.get(), "download-started", G_CALLBACK(+[](WebKitNetworkSession*,
                                       WebKitDownload* download, WebKitWebViewPlugin* self) {
                                         self->onDownloadStarted(download);
                                       }),
                                       this);
 
   const WebViewSettings& s = persistentWebViewSettings();
-  settings_ = webkit_settings_new();
-  g_object_set(settings_,
+  settings_ = adoptGObject(webkit_settings_new());
+  g_object_set(settings_.get(),
                "enable-javascript", s.javaScriptEnabled,
                "javascript-can-open-windows-automatically", s.javaScriptCanOpenWindowsAutomatically,
                "enable-page-cache", s.cacheEnabled,
@@ -386,11 +379,8 @@ WebKitWebViewPlugin::WebKitWebViewPlugin(const std::string& dataDirectory, const
 }
 
 WebKitWebViewPlugin::~WebKitWebViewPlugin() {
-  g_signal_handler_disconnect(session_, downloadSignal_);
+  g_signal_handler_disconnect(session_.get(), downloadSignal_);
   if (processAnchor_) g_object_remove_weak_pointer(G_OBJECT(processAnchor_), reinterpret_cast<gpointer*>(&processAnchor_));
-  for (auto& [id, view] : pendingWindows_) g_object_unref(view);
-  g_object_unref(settings_);
-  g_object_unref(session_);
 }
 
 void WebKitWebViewPlugin::registerView(WebKitWebView* view, PlatformWebView* owner) { views_[view] = owner; }
@@ -410,53 +400,50 @@ void WebKitWebViewPlugin::onDownloadStarted(WebKitDownload* download) {
 
 int WebKitWebViewPlugin::offerPendingWindow(WebKitWebView* related) {
   int id = nextWindowId_++;
-  pendingWindows_[id] = WEBKIT_WEB_VIEW(g_object_ref(related));
+  pendingWindows_[id] = retainGObject(related);
   return id;
 }
 
-WebKitWebView* WebKitWebViewPlugin::takePendingWindow(int windowId) {
+GObjectPtr<WebKitWebView> WebKitWebViewPlugin::takePendingWindow(int windowId) {
   auto it = pendingWindows_.find(windowId);
   if (it == pendingWindows_.end()) return nullptr;
-  WebKitWebView* view = it->second;
+  GObjectPtr<WebKitWebView> view = std::move(it->second);
   pendingWindows_.erase(it);
-  return view;  // the caller owns the reference
-}
-
-void WebKitWebViewPlugin::dropPendingWindow(int windowId) {
-  if (WebKitWebView* view = takePendingWindow(windowId)) g_object_unref(view);
+  return view;
 }
 
 std::unique_ptr<PlatformWebView> WebKitWebViewPlugin::createWebView(WebViewCreateParams params) {
-  WebKitWebView* view = nullptr;
+  GObjectPtr<WebKitWebView> view;
   bool adopted = false;
   if (params.windowId) {
     view = takePendingWindow(*params.windowId);
     adopted = view != nullptr;
   }
   if (!view) {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
     // Every tab shows the same site, so the tabs share one web process:
     // each new view is related to a living one. Only the first view (or the
     // first after all others closed) starts a process of its own.
+    gpointer created = nullptr;
     if (processAnchor_) {
-      view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processAnchor_, "settings", settings_,
-                                          "user-content-manager", content, nullptr));
+      created = g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", processAnchor_, "settings", settings_.get(),
+                             "user-content-manager", content, nullptr);
     } else {
-      view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, "settings", settings_,
-                                          "user-content-manager", content, nullptr));
-      processAnchor_ = view;
-      g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&processAnchor_));
+      created = g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_.get(), "settings", settings_.get(),
+                             "user-content-manager", content, nullptr);
+      processAnchor_ = WEBKIT_WEB_VIEW(created);
+      g_object_add_weak_pointer(G_OBJECT(created), reinterpret_cast<gpointer*>(&processAnchor_));
     }
-    g_object_unref(content);
-    g_object_ref(view);  // match the reference an adopted view carries
+    // Sinking the floating reference makes it ours, like an adopted view's.
+    view = adoptGObject(WEBKIT_WEB_VIEW(g_object_ref_sink(created)));
   }
-  webkit_web_view_set_zoom_level(view, persistentWebViewSettings().pageZoom);
+  webkit_web_view_set_zoom_level(view.get(), persistentWebViewSettings().pageZoom);
 
   auto onCreated = params.events.onCreated;
-  auto platformView = std::make_unique<WebKitView>(*this, view, std::move(params.events), std::move(params.trustedBase));
-  g_object_unref(view);  // WebKitView holds its own reference now
+  auto platformView =
+      std::make_unique<WebKitView>(*this, view.get(), std::move(params.events), std::move(params.trustedBase));
   if (onCreated) onCreated(platformView->controller());
-  if (!adopted && params.initialUrl) webkit_web_view_load_uri(view, params.initialUrl->c_str());
+  if (!adopted && params.initialUrl) webkit_web_view_load_uri(view.get(), params.initialUrl->c_str());
   return platformView;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bridge/url_launcher.h"
+#include "gobject_ptr.h"
 #include "webview/gtk/web_view_plugin.h"
 
 namespace tolva {
@@ -23,12 +24,11 @@ class WebKitWebViewPlugin : public WebViewPlugin {
   std::unique_ptr<PlatformWebView> createWebView(WebViewCreateParams params) override;
 
   // Window requests of pages that the current onCreateWindow call may adopt.
-  WebKitWebView* takePendingWindow(int windowId);
+  GObjectPtr<WebKitWebView> takePendingWindow(int windowId);
   int offerPendingWindow(WebKitWebView* related);
-  void dropPendingWindow(int windowId);
 
-  WebKitSettings* settings() const { return settings_; }
-  WebKitNetworkSession* session() const { return session_; }
+  WebKitSettings* settings() const { return settings_.get(); }
+  WebKitNetworkSession* session() const { return session_.get(); }
   const std::shared_ptr<UrlLauncher>& urlLauncher() const { return urlLauncher_; }
 
   // The tab views alive, so a download finds the view that started it.
@@ -36,10 +36,10 @@ class WebKitWebViewPlugin : public WebViewPlugin {
   void unregisterView(WebKitWebView* view);
 
  private:
-  WebKitNetworkSession* session_;
-  WebKitSettings* settings_;
+  GObjectPtr<WebKitNetworkSession> session_;
+  GObjectPtr<WebKitSettings> settings_;
   std::shared_ptr<UrlLauncher> urlLauncher_;
-  std::map<int, WebKitWebView*> pendingWindows_;
+  std::map<int, GObjectPtr<WebKitWebView>> pendingWindows_;
   WebKitWebView* processAnchor_ = nullptr;  // weak: a living tab view
   int nextWindowId_ = 1;
   void onDownloadStarted(WebKitDownload* download);
