@@ -10,7 +10,7 @@ std::optional<std::string> gtkGlRendererName(GdkDisplay* display) {
   // The display's GL set-up is the one GTK's GL renderer would make anyway;
   // the small context is made on it only to ask its name.
   if (!gdk_display_prepare_gl(display, nullptr)) return std::nullopt;
-  GdkGLContext* context = gdk_display_create_gl_context(display, nullptr);
+  g_autoptr(GdkGLContext) context = gdk_display_create_gl_context(display, nullptr);
   if (!context) return std::nullopt;
   std::optional<std::string> name;
   if (gdk_gl_context_realize(context, nullptr)) {
@@ -18,7 +18,6 @@ std::optional<std::string> gtkGlRendererName(GdkDisplay* display) {
     if (const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) name = text;
     gdk_gl_context_clear_current();
   }
-  g_object_unref(context);
   return name;
 }
 

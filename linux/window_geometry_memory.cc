@@ -19,10 +19,9 @@ std::optional<MonitorSize> smallestMonitor(GdkDisplay* display) {
   GListModel* monitors = gdk_display_get_monitors(display);
   std::optional<MonitorSize> smallest;
   for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
-    auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+    g_autoptr(GdkMonitor) monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
     GdkRectangle area{};
     gdk_monitor_get_geometry(monitor, &area);
-    g_object_unref(monitor);
     if (area.width <= 0 || area.height <= 0) continue;
     if (!smallest) smallest = MonitorSize{area.width, area.height};
     smallest->width = std::min(smallest->width, area.width);
