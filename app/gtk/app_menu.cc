@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gtk/accessible_tooltip.h"
 #include "shell/shortcuts.h"
 
 namespace tolva {
@@ -48,8 +49,7 @@ Gtk::MenuButton* makeAppMenuButton(const Glib::RefPtr<Gio::Menu>& menu) {
   button->set_icon_name("open-menu-symbolic");
   button->set_menu_model(menu);
   button->set_primary(true);  // F10 opens it, as in other GNOME applications
-  button->set_tooltip_text("Main Menu");
-  gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Main Menu", -1);
+  setTooltipAndAccessibleLabel(*button, "Main Menu");
   button->add_css_class("tab-strip-menu");
   button->set_focus_on_click(false);
   return button;

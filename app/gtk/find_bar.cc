@@ -2,13 +2,14 @@
 
 #include <gtkmm/eventcontrollerkey.h>
 
+#include "core/gtk/accessible_tooltip.h"
+
 namespace tolva {
 namespace {
 
 void makeIconButton(Gtk::Button& button, const char* icon, const char* tooltip) {
   button.set_icon_name(icon);
-  button.set_tooltip_text(tooltip);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
+  setTooltipAndAccessibleLabel(button, tooltip);
   button.add_css_class("flat");
   button.set_focus_on_click(false);
 }

@@ -3,12 +3,13 @@
 import subprocess
 
 from conftest import BINARY, client_env, wait_until
+import desktop
 import x11
 from test_shell import main_window_id, send_keys, window_ids
 
 
 def reopen_with_second_start(profile, bus):
-    x11.close_until_hidden("Tolva AI")
+    desktop.close_until_hidden("Tolva AI")
     second = subprocess.run([BINARY], env=client_env(profile, bus), timeout=30, capture_output=True)
     assert second.returncode == 0, second.stdout + second.stderr
     wait_until(lambda: x11.is_mapped("Tolva AI"), message="the window to come back")

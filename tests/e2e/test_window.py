@@ -8,6 +8,7 @@ import pytest
 from gi.repository import GLib
 
 from conftest import wait_until
+import desktop
 import x11
 from test_shell import main_window_id, page, report, send_keys
 from test_services import notify_calls, peer, stand_ins  # noqa: F401 (fixtures)
@@ -15,22 +16,22 @@ from test_services import notify_calls, peer, stand_ins  # noqa: F401 (fixtures)
 TITLE = "Tolva AI"
 
 
-def window_position():
+def window_geometry():
     d, windows = x11.find_windows(TITLE)
     try:
-        geometry = windows[0].get_geometry()
-        return geometry.x, geometry.y
+        return windows[0].get_geometry()
     finally:
         d.close()
+
+
+def window_position():
+    geometry = window_geometry()
+    return geometry.x, geometry.y
 
 
 def window_size():
-    d, windows = x11.find_windows(TITLE)
-    try:
-        geometry = windows[0].get_geometry()
-        return geometry.width, geometry.height
-    finally:
-        d.close()
+    geometry = window_geometry()
+    return geometry.width, geometry.height
 
 
 def resize(width, height):
@@ -107,7 +108,7 @@ def test_dragging_an_empty_part_of_the_strip_moves_the_window(server, launch):
 
 def close_until_logged(client, pattern, timeout=30):
     """Asks the window to close until the client logs `pattern`: early in a
-    run GTK drops close requests on X11 (see x11.close_until_hidden)."""
+    run GTK drops close requests on X11 (see desktop.close_until_hidden)."""
     deadline = time.monotonic() + timeout
     while True:
         assert x11.request_close(TITLE), f"no window titled {TITLE!r}"
@@ -139,7 +140,7 @@ def test_the_first_hide_to_the_tray_says_the_client_keeps_running(server, profil
     server.wait_for_request(r"^/specs$")
     wait_until(lambda: x11.is_mapped(TITLE), message="the window to appear")
 
-    x11.close_until_hidden(TITLE)
+    desktop.close_until_hidden(TITLE)
     notices = wait_until(lambda: notify_calls(peer), message="the notice")
     assert [(args[3], args[4]) for args in notices] == [(
         "Tolva AI is still running",
@@ -151,6 +152,6 @@ def test_the_first_hide_to_the_tray_says_the_client_keeps_running(server, profil
     peer.call(f"org.kde.StatusNotifierItem-{client.process.pid}-1", "/StatusNotifierItem", "org.kde.StatusNotifierItem",
               "Activate", GLib.Variant("(ii)", (0, 0)))
     wait_until(lambda: x11.is_mapped(TITLE), message="the window to come back")
-    x11.close_until_hidden(TITLE)
+    desktop.close_until_hidden(TITLE)
     client.wait_for_line(r"^\[window\] close: hide to the tray$")
     assert len(notify_calls(peer)) == 1

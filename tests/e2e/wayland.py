@@ -54,16 +54,3 @@ def is_mapped(title):
 def request_close(title):
     """Asks every top-level window to close; true when one had `title`."""
     return f"closed {title}" in _debug_stream("close-toplevels").splitlines()
-
-
-def close_until_hidden(title, timeout=30):
-    """Closes the window as the compositor would, until it is hidden."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        assert request_close(title), f"no window titled {title!r}"
-        second_later = time.monotonic() + 1
-        while time.monotonic() < second_later:
-            if not is_mapped(title):
-                return
-            time.sleep(0.05)
-    raise AssertionError(f"the window {title!r} did not hide")

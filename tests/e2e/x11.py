@@ -1,7 +1,5 @@
 """Small X11 helpers for looking at and closing the client's window."""
 
-import time
-
 from Xlib import X, display, error, protocol
 
 
@@ -102,21 +100,3 @@ def screen_depth():
         return d.screen().root_depth
     finally:
         d.close()
-
-
-def close_until_hidden(title, timeout=30):
-    """Closes the window as a window manager would, until it is hidden.
-
-    Early in a run, while the window is still taking its first size, GTK
-    drops close requests on X11 (seen on a loaded machine for several
-    seconds), so the request is repeated as an impatient user would.
-    """
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        assert request_close(title), f"no window titled {title!r}"
-        second_later = time.monotonic() + 1
-        while time.monotonic() < second_later:
-            if not is_mapped(title):
-                return
-            time.sleep(0.05)
-    raise AssertionError(f"the window {title!r} did not hide")

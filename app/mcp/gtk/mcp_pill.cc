@@ -4,6 +4,8 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/styleprovider.h>
 
+#include "core/gtk/accessible_tooltip.h"
+
 namespace tolva {
 
 std::string mcpPillIconName(const std::string& kind) {
@@ -51,8 +53,7 @@ McpPill::McpPill(McpPillActions actions) : Gtk::Box(Gtk::Orientation::HORIZONTAL
   close_.set_margin_start(4);
   close_.set_valign(Gtk::Align::CENTER);
   close_.set_focus_on_click(false);
-  close_.set_tooltip_text("Hide");
-  gtk_accessible_update_property(GTK_ACCESSIBLE(close_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Hide", -1);
+  setTooltipAndAccessibleLabel(close_, "Hide");
   close_.signal_clicked().connect([this] {
     if (actions_.onSnooze) actions_.onSnooze();
   });

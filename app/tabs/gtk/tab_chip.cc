@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "core/gtk/accessible_tooltip.h"
 #include "tabs/chip_title.h"
 #include "tabs/spec_url.h"
 
@@ -86,8 +87,7 @@ TabChip::TabChip(TabEntryRef entry, TabChipActions actions, Timers& timers, Clip
   closeIcon_.set_pixel_size(15);
   close_.set_child(closeIcon_);
   close_.add_css_class("tab-chip-close");
-  close_.set_tooltip_text("Close tab");
-  gtk_accessible_update_property(GTK_ACCESSIBLE(close_.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Close tab", -1);
+  setTooltipAndAccessibleLabel(close_, "Close tab");
   close_.set_valign(Gtk::Align::CENTER);
   close_.set_focus_on_click(false);
   // The chip is the keyboard stop; Delete does what this button does.

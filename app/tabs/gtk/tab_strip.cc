@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "core/gtk/accessible_tooltip.h"
 #include "tabs/gtk/tab_strip_css.h"
 
 namespace tolva {
@@ -23,9 +24,7 @@ namespace {
 
 void makeIconButton(Gtk::Button& button, const char* icon, const char* tooltip) {
   button.set_icon_name(icon);
-  button.set_tooltip_text(tooltip);
-  // An icon alone names nothing for a screen reader.
-  gtk_accessible_update_property(GTK_ACCESSIBLE(button.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, tooltip, -1);
+  setTooltipAndAccessibleLabel(button, tooltip);
   button.add_css_class("tab-strip-button");
   button.set_valign(Gtk::Align::CENTER);
   button.set_focus_on_click(false);
